@@ -1,0 +1,1 @@
+// A layer with no modules yet still makes a library.

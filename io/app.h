@@ -1,0 +1,92 @@
+// The process shell: the one window, the event loop, the frame clock and the
+// road by which every event reaches the kernel.
+#pragma once
+#include <cstdint>
+
+#include "io/event.h"
+
+// Flag bits of the start-up record.
+enum : uint32_t {
+  APP_LBUTTON_DOWN = 0x0020,
+  APP_RBUTTON_DOWN = 0x0040,
+  APP_LBUTTON_UP = 0x0080,
+  APP_RBUTTON_UP = 0x0100,
+  APP_KEY_DOWN = 0x0800,
+  APP_KEY_UP = 0x1000,
+  APP_CHAR = 0x2000,
+  APP_FBMOUSE = 0x4000,
+  APP_FULLSCREEN = 0x8000,
+};
+
+// Filled once before the window exists, read-only afterwards.
+struct app_startup {
+  const char* title;
+  const char* class_name;
+  uint32_t flags;
+  int32_t width;  // client size in a window; 0 for full screen
+  int32_t height;
+  int32_t bits_per_pixel;
+  uint32_t video_driver;
+  int32_t frame_period;  // ms; 0 turns the clock off
+  uint32_t debug_mode;
+};
+
+// The kernel's three entry points, handed to the shell (it sits below them).
+struct io_kernel_entry {
+  void (*init)();
+  void (*done)();
+  void (*event)(io_event* event);
+};
+
+// Opens the window and the video driver, makes the frame buffer and starts the
+// kernel; 0 when the game cannot start (the reason has been shown).
+int io_app_open(const app_startup* startup, const io_kernel_entry* kernel);
+// One pass of the loop: every waiting event, then one step of the frame clock
+// while active. With wait set, sleeps until the next event or tick when nothing
+// is due. 0 once the game has been asked to close.
+int io_app_step(int wait);
+// Stops the kernel, closes the video driver and reports the memory counts.
+void io_app_close();
+// The loop from open to close; returns the exit code.
+int io_app_run();
+
+// Builds an event and hands it to the kernel (frames are opened and shown around it).
+void io_dispatch_event(int type, intptr_t a, intptr_t b, intptr_t c);
+// One step of the frame clock: at most one tick, and a frame unless two periods behind.
+void io_frame_step();
+// Restarts the clock from now with a tick count of 0; game time carries on.
+void io_clock_restart();
+// Game time in ms: the sum of all tick periods so far.
+int io_game_time();
+// Asks the shell to close the game after the current dispatch (kernel result bit 0).
+void io_kernel_result_set(uint32_t bits);
+// Cursor kinds: 0 arrow, 1 wait, 2 the game's own.
+void io_set_cursor(int kind);
+// Gives the game's own cursor its picture (32-bit BGRA rows, top-down).
+void io_cursor_define(const uint8_t* bgra, int width, int height, int hot_x, int hot_y);
+// Restores the game window and brings it to the front.
+void io_app_raise();
+// Asks the game to close, as the window's close button does.
+void io_close_app();
+// Last mouse position, clamped to the screen.
+int io_mouse_x();
+int io_mouse_y();
+// 1 while the game window has the focus.
+int io_app_active();
+// The start-up record the shell was opened with.
+const app_startup* io_app_startup();
+// The start directory (the game directory, "/" separators).
+const char* io_start_dir();
+
+// Routes an SDL event type that the shell does not translate itself (music
+// end, text input, dropped files) to a module of the platform layer. The
+// argument is the SDL_Event.
+typedef void (*io_sdl_handler)(const void* sdl_event);
+void io_app_add_handler(uint32_t sdl_type, io_sdl_handler fn);
+
+// The millisecond clock of the frame clock and timers.
+uint32_t io_now();
+// Tests drive the clock themselves: while manual, io_now moves only by io_clock_advance.
+void io_clock_manual(int on);
+// Moves the manual clock on.
+void io_clock_advance(uint32_t ms);

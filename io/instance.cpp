@@ -1,0 +1,129 @@
+// The single-instance rule over a Unix-domain socket in the abstract namespace,
+// named after the window class, the user and the game directory. An abstract
+// name vanishes with its process, so a crashed game never blocks the next start.
+// Requests are one line of at most 1024 bytes, from the same user only.
+#include "io/instance.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "io/app.h"
+#include "io/log.h"
+#include "io/paths.h"
+
+namespace {
+
+constexpr int kRequestSize = 1024;
+constexpr int kMaxPerPoll = 8;     // a flood of clients cannot stall a frame
+constexpr int kClientWaitMs = 50;  // how long a connected client may take to speak
+
+struct State {
+  int listener = -1;
+  char text[kRequestSize + 1];
+};
+State g;
+
+socklen_t make_address(const char* class_name, sockaddr_un* addr) {
+  // FNV-1a of the game directory keeps games with separate homes apart.
+  uint32_t hash = 2166136261u;
+  for (const char* p = io_game_dir(); *p != 0; p++) hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+  std::memset(addr, 0, sizeof *addr);
+  addr->sun_family = AF_UNIX;
+  int n = std::snprintf(addr->sun_path + 1, sizeof addr->sun_path - 1, "%s-%u-%08x", class_name,
+                        static_cast<unsigned>(getuid()), hash);
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+}
+
+// Reads one line with a short deadline; false on silence, overflow or garbage.
+bool read_line(int fd, char* out) {
+  int n = 0;
+  while (n < kRequestSize) {
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, kClientWaitMs) <= 0) return false;
+    ssize_t got = read(fd, out + n, static_cast<size_t>(kRequestSize - n));
+    if (got <= 0) return false;
+    for (ssize_t i = 0; i < got; i++) {
+      if (out[n + i] == '\n') {
+        out[n + i] = 0;
+        return true;
+      }
+    }
+    n += static_cast<int>(got);
+  }
+  return false;
+}
+
+bool same_user(int fd) {
+  ucred cred;
+  socklen_t len = sizeof cred;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
+}
+
+void serve(int fd) {
+  char line[kRequestSize + 1];
+  if (!same_user(fd) || !read_line(fd, line)) return;
+  if (std::strcmp(line, "RAISE") != 0 && std::strncmp(line, "TEXT ", 5) != 0) return;
+  (void)!write(fd, "OK\n", 3);
+  io_app_raise();
+  if (line[0] == 'T') {
+    std::snprintf(g.text, sizeof g.text, "%s", line + 5);
+    io_dispatch_event(EV_TEXT, 0, reinterpret_cast<intptr_t>(g.text), 0);
+  }
+}
+
+}  // namespace
+
+int io_instance_claim(const char* class_name) {
+  io_instance_release();
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return 1;  // no sockets at all: run without the rule
+  sockaddr_un addr;
+  socklen_t len = make_address(class_name, &addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 8) != 0) {
+    close(fd);
+    return 0;
+  }
+  g.listener = fd;
+  return 1;
+}
+
+int io_instance_send(const char* class_name, const char* text) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_un addr;
+  socklen_t len = make_address(class_name, &addr);
+  char request[kRequestSize + 8];
+  int n = text != nullptr && text[0] != 0
+              ? std::snprintf(request, sizeof request, "TEXT %.1000s\n", text)
+              : std::snprintf(request, sizeof request, "RAISE\n");
+  char reply[8] = "";
+  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+            write(fd, request, static_cast<size_t>(n)) == n;
+  if (ok) {
+    pollfd p = {fd, POLLIN, 0};
+    ok = poll(&p, 1, 3000) > 0 && read(fd, reply, 3) == 3 && std::strncmp(reply, "OK\n", 3) == 0;
+  }
+  close(fd);
+  return ok ? 1 : 0;
+}
+
+void io_instance_poll() {
+  if (g.listener < 0) return;
+  for (int i = 0; i < kMaxPerPoll; i++) {
+    int fd = accept4(g.listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    serve(fd);
+    close(fd);
+  }
+}
+
+void io_instance_release() {
+  if (g.listener >= 0) close(g.listener);
+  g.listener = -1;
+}

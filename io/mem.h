@@ -1,0 +1,29 @@
+// Counted memory blocks. Every block of the game comes from here, so the
+// counts of blocks given and freed can be compared when the game ends.
+#pragma once
+#include <cstddef>
+
+// A new block of size bytes; null for size 0. Never null otherwise: when the
+// system has no memory, cached files are released one by one, then the game ends.
+void* io_mem_alloc(size_t size);
+// Resizes a block; null block behaves as io_mem_alloc. Counts are unchanged.
+void* io_mem_realloc(void* block, size_t size);
+// Frees a block and counts it; null is ignored.
+void io_mem_free(void* block);
+// Usable size of a block, 0 for null.
+size_t io_mem_size(const void* block);
+// A copy of text in a new block; null for null.
+char* io_strdup(const char* text);
+// Sets both counters to 0.
+void io_mem_reset();
+// Logs the shutdown report of the two counters.
+void io_mem_done();
+// Successful allocations since the last reset.
+int io_mem_get_count();
+// Non-null blocks freed since the last reset.
+int io_mem_free_count();
+
+// Asks the file cache to drop its least recently used file; returns 1 when one was dropped.
+typedef int (*io_mem_release_fn)();
+// Installs the routine that frees memory before an allocation gives up (null removes it).
+void io_mem_set_release_hook(io_mem_release_fn fn);

@@ -1,0 +1,88 @@
+// The order in which the game comes up and goes down. Each step names the
+// module that owns it; steps of modules still to come are listed where they
+// will go, so the order stays visible in this one place.
+#include "kernel/kernel.h"
+
+#include <cstdio>
+
+#include "io/cmdline.h"
+#include "io/log.h"
+#include "io/paths.h"
+#include "io/tiles.h"
+#include "io/video.h"
+#include "kernel/startup.h"
+
+namespace {
+
+constexpr int kPathSize = 260;
+
+struct State {
+  char puzzles[kPathSize] = "puzzles";
+};
+State g;
+
+void make_dir(const char* path) {
+  if (!io_mkdir_all(path)) log_message("kernel_init: cannot make directory %s\n", path);
+}
+
+}  // namespace
+
+void kernel_init() {
+  // 1. Title and version in the log.
+  log_message("%s\n", APP_TITLE);
+  log_message("Version: %i.%02i\n", APP_VERSION / 100, APP_VERSION % 100);
+  // 2. Force-feedback setting.            (platform services)
+  // 3. The data pack "data.pck".          (data pack)
+  // 4. The pixel library.                 (images)
+  // 5. "OldScreenSize".                   (settings)
+  // 6. The puzzles directory, "-path" overriding "puzzles", backslashes to slashes.
+  g = State{};
+  cmdline_get_text(kernel_cmdline(), "-path", g.puzzles, kPathSize);
+  for (char* p = g.puzzles; *p != 0; p++)
+    if (*p == '\\') *p = '/';
+  // 7. The working directories.
+  make_dir("sfiles");
+  make_dir(g.puzzles);
+  make_dir("sfiles/temp");
+  make_dir("sfiles/qs");
+  // 8. "skin.ini" and "english.ini" copied out of the pack.   (data pack)
+  // 9. Language texts.                    (language texts)
+  // 10. Start time noted, splash window.  (splash)
+  // 11. File cache enabled; screen tiles.
+  io_tiles_init();
+  // 12. Cached-image drawing, skin, shadows, window manager, random seed,
+  //     fonts, and the fonts and colours handed to the controls.
+  // 13. "MAPI OK" / "MAPI NO" on the splash.
+  // 14. Curves, the largest picture size, message panels, background pictures.
+  // 15-18. The store room, create room, gallery room and play room.
+  // 19. Enter the store room.
+  // 20. The splash stays at least 4000 ms, then closes.
+}
+
+void kernel_done() {
+  // Window manager, fonts, language texts, background pictures, curves,
+  // "OldScreenSize", temporary files, sound, shadows, cache and pack come
+  // down here in this order as their modules arrive.
+  io_tiles_done();
+  // Last: "sfiles/skin.ini" and "sfiles/lang.ini" are deleted.
+}
+
+void kernel_event(io_event* event) {
+  switch (event->type) {
+    case EV_EXPOSE: {
+      const int32_t* r = reinterpret_cast<const int32_t*>(event->a);
+      io_invalidate(r[0], r[1], r[2], r[3]);
+      return;
+    }
+    case EV_TEXT:
+      // A box name (wParam 0) goes to the store room's shelf once it exists.
+      if (event->a == 0) log_message("kernel_event: box offered: %s\n", reinterpret_cast<const char*>(event->b));
+      return;
+    default:
+      // The window manager and the minimise hot spot take events here.
+      if (event->type == EV_FRAME) io_flush_tiles();
+      return;
+  }
+}
+
+const char* kernel_puzzles_dir() { return g.puzzles; }

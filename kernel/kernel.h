@@ -1,0 +1,13 @@
+// The kernel: brings the game up in a fixed order, takes it down again, and
+// hands every event to the window manager.
+#pragma once
+#include "io/event.h"
+
+// Starts every subsystem, in the one order they depend on each other.
+void kernel_init();
+// Takes them down again and deletes the temporary files.
+void kernel_done();
+// Handles one event of the shell.
+void kernel_event(io_event* event);
+// The puzzles directory ("puzzles" or the "-path" value).
+const char* kernel_puzzles_dir();

@@ -1,0 +1,25 @@
+// The process: command line, start-up record, the single-instance rule and the
+// loop from the first frame to the exit code.
+#pragma once
+#include "io/app.h"
+
+// The game's name and the key of the single-instance rule.
+constexpr const char* APP_TITLE = "Vindral Fernway Edition";
+constexpr const char* APP_CLASS_NAME = "OVVINDRALKESTRELEDITIONCLASS";
+// Version 1.28, printed as "%i.%02i" of 128 / 100 and 128 % 100.
+constexpr int APP_VERSION = 128;
+
+// Fills the record from the command line; 0 when the process must end at once
+// (another game runs and was brought forward, or the options were cancelled).
+int app_parse_startup(app_startup* record, const char* cmdline);
+// The command line as one text: the arguments joined by single spaces.
+const char* kernel_cmdline();
+// A box file named on the command line (not a switch nor a switch's value), or "".
+const char* kernel_cmdline_box();
+// Everything before the loop: game directory, command line, window, kernel.
+// 1 when the game runs; 0 when the process should end with *exit_code.
+int kernel_start(int argc, char** argv, int* exit_code);
+// Everything after the loop.
+void kernel_stop();
+// The whole process: start, loop, stop; returns the exit code.
+int kernel_main(int argc, char** argv);

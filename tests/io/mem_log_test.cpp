@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "io/log.h"
+#include "io/mem.h"
+
+namespace {
+
+std::string read_file(const char* path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(Mem, ZeroSizeAndNullAreNotCounted) {
+  io_mem_reset();
+  EXPECT_EQ(io_mem_alloc(0), nullptr);
+  io_mem_free(nullptr);
+  EXPECT_EQ(io_mem_get_count(), 0);
+  EXPECT_EQ(io_mem_free_count(), 0);
+  void* p = io_mem_alloc(10);
+  EXPECT_GE(io_mem_size(p), 10u);
+  p = io_mem_realloc(p, 1000);
+  EXPECT_GE(io_mem_size(p), 1000u);
+  char* s = io_strdup("abc");
+  EXPECT_STREQ(s, "abc");
+  EXPECT_EQ(io_strdup(nullptr), nullptr);
+  io_mem_free(p);
+  io_mem_free(s);
+  EXPECT_EQ(io_mem_get_count(), 2);
+  EXPECT_EQ(io_mem_free_count(), 2);
+  EXPECT_EQ(io_mem_size(nullptr), 0u);
+}
+
+int g_released = 0;
+int release_twice() { return ++g_released <= 2 ? 1 : 0; }
+
+TEST(MemDeath, AnImpossibleSizeReleasesCachedFilesThenIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        io_mem_set_release_hook(release_twice);
+        io_mem_alloc(SIZE_MAX / 2);
+      },
+      ::testing::ExitedWithCode(1), "io_mem_alloc: no memory");
+  EXPECT_EXIT(
+      {
+        void* p = io_mem_alloc(8);
+        io_mem_realloc(p, SIZE_MAX / 2);
+      },
+      ::testing::ExitedWithCode(1), "io_mem_realloc: no memory");
+}
+
+class Log : public ::testing::Test {
+ protected:
+  void SetUp() override { std::remove("application.log"); }
+  void TearDown() override {
+    io_debug_init(LOG_OFF);
+    std::remove("application.log");
+  }
+};
+
+TEST_F(Log, FileModeStartsEmptyAndKeepsPercentSigns) {
+  { std::ofstream("application.log") << "old run\n"; }
+  ASSERT_EQ(io_debug_init(LOG_FILE), 1);
+  EXPECT_EQ(read_file("application.log"), "");
+  log_message("file %s\n", "100% done.pzl");
+  log_message(nullptr);
+  log_message("%s", "");
+  EXPECT_EQ(read_file("application.log"), "file 100% done.pzl\n");
+}
+
+TEST_F(Log, ModeOffLeavesAnOldLogAloneAndBadModesTurnItOff) {
+  { std::ofstream("application.log") << "old run\n"; }
+  ASSERT_EQ(io_debug_init(LOG_OFF), 1);
+  log_message("dropped\n");
+  EXPECT_EQ(read_file("application.log"), "old run\n");
+  EXPECT_EQ(io_debug_init(7), 0);
+  EXPECT_EQ(io_debug_mode(), LOG_OFF);
+}
+
+TEST_F(Log, LongLinesAreCut) {
+  io_debug_init(LOG_FILE);
+  std::string big(5000, 'x');
+  log_message("%s", big.c_str());
+  EXPECT_EQ(read_file("application.log").size(), 2047u);
+}
+
+TEST(FatalDeath, LogsAndExitsWithCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(io_fatal("dp_open: datapacks id full"), ::testing::ExitedWithCode(1),
+              "dp_open: datapacks id full");
+}
+
+TEST(Mem, ShutdownReportSaysWhenCountsDiffer) {
+  std::remove("application.log");
+  io_debug_init(LOG_FILE);
+  io_mem_reset();
+  void* p = io_mem_alloc(4);
+  io_mem_done();
+  std::string log = read_file("application.log");
+  EXPECT_NE(log.find("io_mem_done: ngetmem = 1\n"), std::string::npos);
+  EXPECT_NE(log.find("io_mem_done: nfreemem = 0\n"), std::string::npos);
+  EXPECT_NE(log.find("io_mem_done: ngetmem!=nfreemem\n"), std::string::npos);
+  io_mem_free(p);
+  io_debug_init(LOG_OFF);
+  std::remove("application.log");
+}
+
+}  // namespace
