@@ -77,13 +77,17 @@ bool start(const std::vector<std::string>& args) {
   return g.running;
 }
 
-void stop() {
+void stop(bool keep_home) {
   if (!g.running) return;
   kernel_stop();
   g.running = false;
   if (chdir(g.cwd.c_str()) != 0) return;
+  if (!keep_home) remove_home();
+}
+
+void remove_home() {
   std::error_code ec;
-  std::filesystem::remove_all(g.home, ec);
+  if (!g.home.empty()) std::filesystem::remove_all(g.home, ec);
 }
 
 bool running() { return g.running; }

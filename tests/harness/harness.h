@@ -10,8 +10,11 @@ namespace harness {
 // Starts the whole game with these arguments (a plain 800 x 600 window by
 // default) in a new temporary game directory. False when it did not start.
 bool start(const std::vector<std::string>& args = {"-window", "800x600"});
-// Closes the game as the window's close button would and removes the directory.
-void stop();
+// Closes the game as the window's close button would and removes the game
+// directory, unless keep_home is set (then remove_home does it later).
+void stop(bool keep_home = false);
+// Removes the game directory of the last run.
+void remove_home();
 // True between start and stop.
 bool running();
 // The game directory of this run.
