@@ -19,6 +19,10 @@ trap 'rm -rf "$home"' EXIT
 
 run() {
   export VINDRAL_HOME=$home SDL_AUDIODRIVER=dummy
+  # In a sanitizer build the X and GL drivers' own leftovers would drown the
+  # report; the game's own blocks are checked by its counts below, and the
+  # headless tests run the leak checker on all of the game's code.
+  export ASAN_OPTIONS=detect_leaks=0
   unset SDL_VIDEODRIVER
   "$game" -debug 1 &
   pid=$!
