@@ -5,8 +5,10 @@
 
 #include <cstdio>
 
+#include "gfx/img.h"
 #include "io/cmdline.h"
 #include "io/log.h"
+#include "io/mem.h"
 #include "io/paths.h"
 #include "io/tiles.h"
 #include "io/video.h"
@@ -33,7 +35,8 @@ void kernel_init() {
   log_message("Version: %i.%02i\n", APP_VERSION / 100, APP_VERSION % 100);
   // 2. Force-feedback setting.            (platform services)
   // 3. The data pack "data.pck".          (data pack)
-  // 4. The pixel library.                 (images)
+  // 4. The pixel library, allocating through the counted memory.
+  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
   // 5. "OldScreenSize".                   (settings)
   // 6. The puzzles directory, "-path" overriding "puzzles", backslashes to slashes.
   g = State{};
