@@ -3,6 +3,7 @@
 // fully opaque (or fully clear) groups of four pixels skip the table.
 #include "gfx/img.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "io/log.h"
