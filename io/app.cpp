@@ -10,9 +10,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/audio.h"
+#include "io/fbmouse.h"
 #include "io/instance.h"
 #include "io/log.h"
+#include "io/mail.h"
 #include "io/mem.h"
+#include "io/midi.h"
+#include "io/mouse.h"
+#include "io/sound.h"
 #include "io/tiles.h"
 #include "io/video.h"
 
@@ -263,6 +269,9 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   io_debug_init(static_cast<int>(g.startup.debug_mode));
   log_platform();
   io_mem_reset();
+  io_mail_init();
+  io_midi_attach();  // the end of a piece of music arrives through the loop
+  if (g.startup.flags & APP_FBMOUSE) io_fb_load();
 
   g.cursors[0] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   g.cursors[1] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
@@ -308,8 +317,15 @@ int io_app_step(int wait) {
 
 void io_app_close() {
   g.events_enabled = false;
+  // Silence first, while the file cache still holds the wave that sounds.
+  io_midi_stop();
+  io_sound_stop();
   if (g.kernel_started && g.kernel.done != nullptr) g.kernel.done();
   g.kernel_started = false;
+  io_mouse_release();
+  io_audio_close();
+  io_mail_done();
+  io_fb_unload();
   io_video_close();
   if (g.window != nullptr) io_mem_done();
   for (SDL_Cursor*& c : g.cursors) {
@@ -405,6 +421,7 @@ int io_mouse_y() { return g.mouse_y; }
 int io_app_active() { return g.active ? 1 : 0; }
 const app_startup* io_app_startup() { return &g.startup; }
 const char* io_start_dir() { return g.start_dir; }
+SDL_Window* io_app_window() { return g.window; }
 
 void io_app_add_handler(uint32_t sdl_type, io_sdl_handler fn) {
   for (int i = 0; i < g.nhandlers; i++) {

@@ -5,6 +5,8 @@
 
 #include "io/event.h"
 
+struct SDL_Window;
+
 // Flag bits of the start-up record.
 enum : uint32_t {
   APP_LBUTTON_DOWN = 0x0020,
@@ -77,6 +79,8 @@ int io_app_active();
 const app_startup* io_app_startup();
 // The start directory (the game directory, "/" separators).
 const char* io_start_dir();
+// The game window, for the platform layer's own services; null while closed.
+SDL_Window* io_app_window();
 
 // Routes an SDL event type that the shell does not translate itself (music
 // end, text input, dropped files) to a module of the platform layer. The
