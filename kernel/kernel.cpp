@@ -5,6 +5,9 @@
 
 #include <cstdio>
 
+#include "data/cache.h"
+#include "data/pack.h"
+#include "data/place.h"
 #include "gfx/img.h"
 #include "io/cmdline.h"
 #include "io/log.h"
@@ -27,6 +30,11 @@ void make_dir(const char* path) {
   if (!io_mkdir_all(path)) log_message("kernel_init: cannot make directory %s\n", path);
 }
 
+// The skin and the language file are taken fresh from the pack at every start.
+void copy_from_pack(const char* member, const char* path) {
+  if (!dp_extract(dp_get_index(member, 1), path)) io_fatal("kernel_init: invalid copy of %s", path);
+}
+
 }  // namespace
 
 void kernel_init() {
@@ -34,10 +42,14 @@ void kernel_init() {
   log_message("%s\n", APP_TITLE);
   log_message("Version: %i.%02i\n", APP_VERSION / 100, APP_VERSION % 100);
   // 2. Force-feedback setting.            (platform services)
-  // 3. The data pack "data.pck".          (data pack)
+  // 3. The data pack "data.pck", from where the shipped files live.
+  char pack[1024];
+  io_shipped_path("data.pck", pack, sizeof pack);
+  dp_open(pack);
   // 4. The pixel library, allocating through the counted memory.
   pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
-  // 5. "OldScreenSize".                   (settings)
+  // 5. "OldScreenSize", before any window is placed.
+  screen_size_load();
   // 6. The puzzles directory, "-path" overriding "puzzles", backslashes to slashes.
   g = State{};
   cmdline_get_text(kernel_cmdline(), "-path", g.puzzles, kPathSize);
@@ -48,10 +60,15 @@ void kernel_init() {
   make_dir(g.puzzles);
   make_dir("sfiles/temp");
   make_dir("sfiles/qs");
-  // 8. "skin.ini" and "english.ini" copied out of the pack.   (data pack)
+  // 8. "skin.ini" and "english.ini" copied out of the pack.
+  copy_from_pack("skin.ini", "sfiles/skin.ini");
+  copy_from_pack("english.ini", "sfiles/lang.ini");
   // 9. Language texts.                    (language texts)
   // 10. Start time noted, splash window.  (splash)
-  // 11. File cache enabled; screen tiles.
+  // 11. File cache enabled (the allocator's reserve; rooms pay for their
+  //     images now, under the splash); screen tiles.
+  cache_init();
+  cache_preload(1);
   io_tiles_init();
   // 12. Cached-image drawing, skin, shadows, window manager, random seed,
   //     fonts, and the fonts and colours handed to the controls.
@@ -63,11 +80,17 @@ void kernel_init() {
 }
 
 void kernel_done() {
-  // Window manager, fonts, language texts, background pictures, curves,
-  // "OldScreenSize", temporary files, sound, shadows, cache and pack come
-  // down here in this order as their modules arrive.
+  // Window manager, fonts, language texts, background pictures, curves
+  // come down here in this order as their modules arrive.
+  // "OldScreenSize", after the rooms have saved their windows.
+  screen_size_save();
+  // Temporary files, sound, shadows.
+  cache_done();
+  dp_done();
   io_tiles_done();
-  // Last: "sfiles/skin.ini" and "sfiles/lang.ini" are deleted.
+  // Last: the skin and language files taken from the pack.
+  std::remove("sfiles/skin.ini");
+  std::remove("sfiles/lang.ini");
 }
 
 void kernel_event(io_event* event) {
