@@ -47,6 +47,7 @@ int precache_file() {
 
 // The text after the last "." (at most 4 characters), lower-cased, is "jpg".
 bool is_jpeg_name(const char* name) {
+  if (name == nullptr) return false;
   const char* dot = std::strrchr(name, '.');
   if (dot == nullptr) return false;
   char ext[5] = "";
