@@ -7,9 +7,12 @@
 #include <cstddef>
 #include <cstring>
 
+#include "data/cache.h"
 #include "gfx/img.h"
+#include "gfx/imgfile.h"
 #include "io/gdi.h"
 #include "io/log.h"
+#include "io/mem.h"
 #include "io/tiles.h"
 #include "io/video.h"
 
@@ -116,7 +119,35 @@ int outcode(int x, int y, int w, int h) {
   return code;
 }
 
+// The image of a cache entry, locked; a block that is not a whole image (a
+// damaged data pack) ends the game rather than letting drawing read past it.
+const IMG* lock_image(int index) {
+  auto* img = static_cast<const IMG*>(cache_lock(index));
+  if (img == nullptr || !img_check(img, static_cast<int64_t>(io_mem_size(img))))
+    io_fatal("img_file: cached file %i is not an image\n", index);
+  return img;
+}
+
 }  // namespace
+
+void img_file_get_size(int index, int* width, int* height) {
+  *width = *height = 0;
+  if (index < 0) return;
+  img_get_size(lock_image(index), width, height);
+  cache_unlock(index);
+}
+
+void img_file_draw(int index, int x, int y) {
+  if (index < 0) return;
+  img_draw(lock_image(index), x, y);
+  cache_unlock(index);
+}
+
+void img_file_draw_rect(int index, int x, int y, int sx, int sy, int w, int h) {
+  if (index < 0) return;
+  img_draw_rect(lock_image(index), x, y, sx, sy, w, h);
+  cache_unlock(index);
+}
 
 void ge_draw_reset() { g = State{}; }
 

@@ -25,6 +25,13 @@ void img_draw_shadow(const IMG* mask, int x, int y);
 // Part of an IMG_8BIT mask darkening what is beneath it.
 void img_draw_shadow_rect(const IMG* mask, int x, int y, int sx, int sy, int w, int h);
 
+// Size of the image with this file-cache index (0 x 0 for index -1, an optional image not there).
+void img_file_get_size(int index, int* width, int* height);
+// The whole cached image at screen (x, y).
+void img_file_draw(int index, int x, int y);
+// Part of the cached image at screen (x, y).
+void img_file_draw_rect(int index, int x, int y, int sx, int sy, int w, int h);
+
 // Sets the colour of ge_fill_rect, 0xAARRGGBB, or COLOR_NONE.
 void ge_set_fill(int32_t color);
 // One pixel of the frame buffer (no tile check); nothing off screen or for COLOR_NONE.

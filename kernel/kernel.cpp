@@ -8,8 +8,10 @@
 #include "data/cache.h"
 #include "data/pack.h"
 #include "data/place.h"
+#include "gfx/draw.h"
 #include "gfx/img.h"
 #include "io/cmdline.h"
+#include "io/gdi.h"
 #include "io/log.h"
 #include "io/mem.h"
 #include "io/paths.h"
@@ -70,8 +72,11 @@ void kernel_init() {
   cache_init();
   cache_preload(1);
   io_tiles_init();
-  // 12. Cached-image drawing, skin, shadows, window manager, random seed,
+  // 12. Drawing state and the frame buffer's pen (cached images are drawn by
+  //     gfx directly); skin, shadows, window manager, random seed,
   //     fonts, and the fonts and colours handed to the controls.
+  ge_draw_reset();
+  io_gdi_begin();
   // 13. "MAPI OK" / "MAPI NO" on the splash.
   // 14. Curves, the largest picture size, message panels, background pictures.
   // 15-18. The store room, create room, gallery room and play room.
@@ -88,6 +93,7 @@ void kernel_done() {
   cache_done();
   dp_done();
   io_tiles_done();
+  io_gdi_end();
   // Last: the skin and language files taken from the pack.
   std::remove("sfiles/skin.ini");
   std::remove("sfiles/lang.ini");

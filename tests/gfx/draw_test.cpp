@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "data/cache.h"
+#include "data/pack.h"
 #include "gfx/draw.h"
 #include "gfx/img.h"
+#include "gfx/imgfile.h"
 #include "io/gdi.h"
 #include "io/mem.h"
 #include "io/tiles.h"
@@ -288,6 +295,45 @@ TEST_F(Draw, BezierCurvesFollowTheirControlPoints) {
         if ((dx || dy) && c.count({p.first + dx, p.second + dy})) joined = true;
     EXPECT_TRUE(joined) << p.first << "," << p.second;
   }
+}
+
+TEST_F(Draw, NamedImagesComeThroughTheFileCache) {
+  // A directory standing in for the data pack, holding IMG files as the pack would.
+  char tmpl[] = "/tmp/vindral-gfx-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::filesystem::path dir = tmpl, old = std::filesystem::current_path();
+  std::filesystem::create_directories(dir / "pack/img");
+  std::filesystem::current_path(dir);
+  IMG* r = ramp(20, 10);
+  FILE* f = std::fopen("pack/img/ramp.img", "wb");
+  ASSERT_EQ(img_write(f, r), 1);
+  std::fclose(f);
+  f = std::fopen("pack/img/broken.img", "wb");
+  std::fwrite(r, 1, 36 + 30, f);  // the header promises 600 bytes of pixels
+  std::fclose(f);
+  dp_open("pack@");
+
+  int ramp_index = cache_register_image("img/ramp.img");
+  int w = 0, h = 0;
+  img_file_get_size(ramp_index, &w, &h);
+  EXPECT_EQ(w * 100 + h, 2010);
+  img_file_get_size(-1, &w, &h);
+  EXPECT_EQ(w + h, 0);
+  frame({{0, 0}});
+  img_file_draw(ramp_index, 2, 3);
+  img_file_draw_rect(ramp_index, 2, 20, 5, 4, 3, 2);
+  img_file_draw(-1, 0, 0);
+  EXPECT_EQ(at(2, 3), 0x800000u);
+  EXPECT_EQ(at(21, 12), 0x800913u);
+  EXPECT_EQ(at(2, 20), 0x800405u);
+  EXPECT_EQ(changed(0).size(), 200u + 6);
+  int broken = cache_register_image("img/broken.img");
+  EXPECT_EXIT(img_file_draw(broken, 0, 0), ::testing::ExitedWithCode(1), "img_file: cached file");
+
+  cache_done();
+  dp_done();
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
 }
 
 // --- lines into a view ---------------------------------------------------------
