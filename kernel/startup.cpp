@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "io/cmdline.h"
+#include "io/fbmouse.h"
 #include "io/instance.h"
 #include "io/log.h"
 #include "io/paths.h"
@@ -95,6 +96,8 @@ int app_parse_startup(app_startup* record, const char* cmdline) {
   }
 
   // The start-up options dialog arrives with the options module.
+
+  if (io_fb_found()) record->flags |= APP_FBMOUSE;
 
   record->bits_per_pixel = 24;
   record->width = 0;
