@@ -321,6 +321,7 @@ int ini_get_text(const char* file, const char* section, const char* key, char* o
   if (out == nullptr || size <= 0 || !find_value(file, section, key, v, sizeof v)) return 0;
   size_t n = std::strlen(v);
   if (n > static_cast<size_t>(size) - 1) n = static_cast<size_t>(size) - 1;
+  if (n == 0) return 0;  // an empty value reads as missing: the default stays
   std::memcpy(out, v, n);
   out[n] = 0;
   return static_cast<int>(n);

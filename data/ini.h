@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-// The value as text, cut to size - 1 characters; its length, 0 when missing or empty.
+// The value as text, cut to size - 1 characters; its length, 0 (out unchanged) when missing or empty.
 int ini_get_text(const char* file, const char* section, const char* key, char* out, int size);
 // An integer written as decimal, "0x" hexadecimal or leading-zero octal.
 int ini_get_int(const char* file, const char* section, const char* key, int* out);

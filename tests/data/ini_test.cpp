@@ -40,7 +40,7 @@ TEST_F(Ini, ValueForms) {
         "Triple=1 3 2\n"
         "Real=0.75\n"
         "Clear=Transparent\nWood=112 84 52\nWild=-1 300 7\nTwo=1 2\n"
-        "Quoted=\"  spaced  \"\n"
+        "Quoted=\"  spaced  \"\nEmpty=\n"
         "Long=" +
             std::string(69, '0') +
             "7\n"
@@ -96,6 +96,7 @@ TEST_F(Ini, ValueForms) {
   EXPECT_EQ(ini_get_text(kFile, "MAIN", "Quoted", text, 5), 4);
   EXPECT_STREQ(text, "  sp");
   EXPECT_EQ(ini_get_text(kFile, "MAIN", "Missing", text, sizeof text), 0);
+  EXPECT_EQ(ini_get_text(kFile, "MAIN", "Empty", text, sizeof text), 0);
   EXPECT_STREQ(text, "  sp");
   EXPECT_EQ(ini_get_text("sfiles/none.ini", "MAIN", "Word", text, sizeof text), 0);
 }
