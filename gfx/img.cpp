@@ -235,7 +235,8 @@ void pix_free(img_view* buffer) { pix_release(buffer); }
 // --- images -------------------------------------------------------------------
 
 IMG* img_new(int width, int height, int format) {
-  if (format == IMG_SCREEN) format = screen.bytes_per_pixel;
+  // Before the frame buffer exists (tools, tests) the screen's format is the usual 24-bit one.
+  if (format == IMG_SCREEN) format = screen.bytes_per_pixel > 0 ? screen.bytes_per_pixel : IMG_24BIT;
   if (format == IMG_DEFAULT) format = IMG_8BIT;
   int64_t planes = block_size(width, height, format);
   if (width < 0 || height < 0 || img_color_bytes(format) == 0 || planes + IMG_HEADER_SIZE > kMaxBlock)

@@ -84,8 +84,9 @@ void pix_free(img_view* buffer);
 
 // --- images ---------------------------------------------------------------
 
-// A new image with unpadded planes; IMG_SCREEN and IMG_DEFAULT are resolved
-// first. Pixels are undefined until filled. Never null: an impossible size is fatal.
+// A new image with unpadded planes; IMG_SCREEN (24-bit while there is no
+// screen) and IMG_DEFAULT are resolved first. Pixels are undefined until
+// filled. Never null: an impossible size is fatal.
 IMG* img_new(int width, int height, int format);
 // Frees an image; null is ignored.
 void img_free(IMG* img);

@@ -86,6 +86,7 @@ TEST_F(Pixels, NewImagesResolveTheirFormatAndLayOutThePlanes) {
     EXPECT_GE(io_mem_size(i), 36 + planes);
   }
   io_video_close();
+  EXPECT_EQ(make(2, 2, IMG_SCREEN)->format, 3);  // no screen yet: the usual 24-bit
 }
 
 TEST_F(Pixels, ViewsAddressTheirOriginInBothPlanes) {
