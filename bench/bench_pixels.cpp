@@ -33,7 +33,8 @@ struct Images {
         img_alpha(sprite)[y * kW + x] = static_cast<uint8_t>(a);
         uint8_t* p = img_pixels(sprite) + y * sprite->pitch + x * 3;
         for (int c = 0; c < 3; c++) p[c] = static_cast<uint8_t>((rng() & 0xFF) * a / 255);
-        img_pixels(shadow)[y * kW + x] = static_cast<uint8_t>(cell_x < 30 ? cell_x * 8 : (cell_y < 20 ? 160 : 0));
+        img_pixels(shadow)[y * kW + x] =
+            static_cast<uint8_t>(cell_x < 30 ? cell_x * 8 : (cell_y < 20 ? 160 : 0));
       }
     mask600 = img_new(600, 600, IMG_8BIT);
     img_fill(mask600, 0);

@@ -88,7 +88,8 @@ void pix_blur(img_view* view, double sigma) {
   s.out = static_cast<uint8_t*>(pix_alloc(longest));
   // Columns first, then rows; every colour byte is a channel of its own.
   for (int x = 0; x < w; x++)
-    for (int c = 0; c < bytes; c++) blur_line(view->pixels + x * bytes + c, view->pitch, h, r, prefix, divisor, s);
+    for (int c = 0; c < bytes; c++)
+      blur_line(view->pixels + x * bytes + c, view->pitch, h, r, prefix, divisor, s);
   for (int y = 0; y < h; y++)
     for (int c = 0; c < bytes; c++)
       blur_line(view->pixels + static_cast<ptrdiff_t>(y) * view->pitch + c, bytes, w, r, prefix, divisor, s);
@@ -112,7 +113,8 @@ void img_blur_copy(IMG* dst, const IMG* src) {
   if (d.alpha != nullptr && s.alpha != nullptr) {
     // A copy, not compositing onto whatever dst held: both planes row by row.
     for (int y = 0; y < src->height; y++) {
-      std::memcpy(d.pixels + static_cast<ptrdiff_t>(y) * d.pitch, s.pixels + static_cast<ptrdiff_t>(y) * s.pitch,
+      std::memcpy(d.pixels + static_cast<ptrdiff_t>(y) * d.pitch,
+                  s.pixels + static_cast<ptrdiff_t>(y) * s.pitch,
                   static_cast<size_t>(src->width) * img_color_bytes(src->format));
       std::memcpy(d.alpha + static_cast<ptrdiff_t>(y) * d.alpha_pitch,
                   s.alpha + static_cast<ptrdiff_t>(y) * s.alpha_pitch,

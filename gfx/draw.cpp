@@ -77,9 +77,13 @@ void shadow_piece(draw_request* q) {
 
 void fill_piece(draw_request* q) {
   // Three bytes a pixel whatever else the screen says: the frame buffer is 24-bit.
-  img_view v = {q->piece_width, q->piece_height, IMG_24BIT,
+  img_view v = {q->piece_width,
+                q->piece_height,
+                IMG_24BIT,
                 screen.buf + static_cast<ptrdiff_t>(q->piece_y) * screen.pitch + q->piece_x * 3,
-                screen.pitch, nullptr, 0};
+                screen.pitch,
+                nullptr,
+                0};
   pix_fill(&v, static_cast<uint32_t>(g.fill));
 }
 
@@ -225,7 +229,8 @@ void pix_line(img_view* view, int x0, int y0, int x1, int y1, uint32_t color) {
   // that crosses the view, the limit only stops rounding from going round in circles.
   for (int pass = 0; (c0 | c1) != 0; pass++) {
     if (pass == 8) return;
-    float s = static_cast<float>(static_cast<int64_t>(y1) - y0) / static_cast<float>(static_cast<int64_t>(x1) - x0);
+    float s =
+        static_cast<float>(static_cast<int64_t>(y1) - y0) / static_cast<float>(static_cast<int64_t>(x1) - x0);
     int code = c0 != 0 ? c0 : c1;
     int nx, ny;
     if (code & 3) {

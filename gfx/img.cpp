@@ -283,7 +283,8 @@ void img_view_init(img_view* view, const IMG* img, int x, int y) {
   view->pixels = img_pixels(img) + static_cast<ptrdiff_t>(y) * img->pitch + x * img_color_bytes(img->format);
   view->pitch = img->pitch;
   if (has_alpha(img)) {
-    view->alpha = img_alpha(img) + static_cast<ptrdiff_t>(y) * img->alpha_pitch + x * img_alpha_bytes(img->format);
+    view->alpha =
+        img_alpha(img) + static_cast<ptrdiff_t>(y) * img->alpha_pitch + x * img_alpha_bytes(img->format);
     view->alpha_pitch = img->alpha_pitch;
   } else {
     view->alpha = nullptr;

@@ -128,7 +128,9 @@ int img_write(FILE* f, const IMG* img) {
   put32(raw + 32, 0);
   bool ok = std::fwrite(raw, 1, sizeof raw, f) == sizeof raw &&
             write_plane(f, img_pixels(img), img->pitch, row, img->height);
-  if (ok && ab != 0) ok = img_alpha(img) != nullptr && write_plane(f, img_alpha(img), img->alpha_pitch, alpha_row, img->height);
+  if (ok && ab != 0)
+    ok =
+        img_alpha(img) != nullptr && write_plane(f, img_alpha(img), img->alpha_pitch, alpha_row, img->height);
   if (!ok) pix_error("IMG saver: unknown error");
   return ok ? 1 : 0;
 }

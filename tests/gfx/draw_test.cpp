@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "gfx/draw.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +12,6 @@
 
 #include "data/cache.h"
 #include "data/pack.h"
-#include "gfx/draw.h"
 #include "gfx/img.h"
 #include "gfx/imgfile.h"
 #include "io/gdi.h"
@@ -68,9 +68,7 @@ class Draw : public ::testing::Test {
         if (at(x, y) != background) out.insert({x, y});
     return out;
   }
-  static bool in_tile(Pixel p, int c, int r) {
-    return p.first / 32 == c && p.second / 32 == r;
-  }
+  static bool in_tile(Pixel p, int c, int r) { return p.first / 32 == c && p.second / 32 == r; }
   IMG* image(int w, int h, int format) {
     images_.push_back(img_new(w, h, format));
     return images_.back();
@@ -154,8 +152,8 @@ TEST_F(Draw, MasksTintAndShadowsDarken) {
   frame({{0, 0}});
   img_draw_mask(0, 0, 0x0000FF, m, 0, 0, 4, 1);
   EXPECT_EQ(at(0, 0), 0xC8C8C8u);
-  EXPECT_EQ(at(1, 0), 0x6464E3u);  // 200 + (-200 * 128 >> 8) = 100; 200 + (55 * 128 >> 8) = 227
-  EXPECT_EQ(at(2, 0), 0x0000FEu);  // the shift rounds down: black is reached, full blue is not
+  EXPECT_EQ(at(1, 0), 0x6464E3u);         // 200 + (-200 * 128 >> 8) = 100; 200 + (55 * 128 >> 8) = 227
+  EXPECT_EQ(at(2, 0), 0x0000FEu);         // the shift rounds down: black is reached, full blue is not
   img_draw_mask(0, 1, 0, m, 0, 0, 4, 1);  // colour 0 is a shadow
   img_draw_shadow(m, 0, 2);
   for (int row = 1; row <= 2; row++) {
@@ -362,14 +360,20 @@ TEST(PixLine, ClipsWithOutcodesAndDrawsBothEnds) {
     std::set<Pixel> want;
   } cases[] = {
       {4, 4, -5, -5, 5, 5, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-      {4, 4, -9, 0, -1, 3, {}},                                   // wholly left
-      {4, 4, 0, 5, 3, 9, {}},                                     // wholly below
-      {4, 4, -3, 10, 10, -3, {}},                                 // misses the corner
+      {4, 4, -9, 0, -1, 3, {}},    // wholly left
+      {4, 4, 0, 5, 3, 9, {}},      // wholly below
+      {4, 4, -3, 10, 10, -3, {}},  // misses the corner
       {8, 3, 0, 1, 7, 1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
       {8, 3, 0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},  // error >= 0 steps at once
       {8, 3, 4, 2, 0, 0, {{4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},
       {5, 5, 2, -100, 2, 100, {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}},
-      {10, 10, -10, 0, 10, 10, {{0, 5}, {1, 6}, {2, 6}, {3, 7}, {4, 7}, {5, 8}, {6, 8}, {7, 9}, {8, 9}, {9, 10}}},
+      {10,
+       10,
+       -10,
+       0,
+       10,
+       10,
+       {{0, 5}, {1, 6}, {2, 6}, {3, 7}, {4, 7}, {5, 8}, {6, 8}, {7, 9}, {8, 9}, {9, 10}}},
       {6, 6, 3, 3, 3, 3, {{3, 3}}},
   };
   for (const auto& c : cases) {
@@ -386,7 +390,8 @@ TEST(PixLine, WritesTheLowBytesOfTheColourInAnyFormat) {
   Canvas k(3, 2, IMG_24BIT);
   pix_line(&k.view, 0, 1, 2, 1, 0x11223344);
   const uint8_t* row = img_pixels(k.img) + k.img->pitch;
-  EXPECT_EQ(std::vector<int>(row, row + 9), (std::vector<int>{0x44, 0x33, 0x22, 0x44, 0x33, 0x22, 0x44, 0x33, 0x22}));
+  EXPECT_EQ(std::vector<int>(row, row + 9),
+            (std::vector<int>{0x44, 0x33, 0x22, 0x44, 0x33, 0x22, 0x44, 0x33, 0x22}));
   EXPECT_EQ(img_pixels(k.img)[0], 0);
   Canvas m(3, 1);
   pix_line(&m.view, 0, 0, 2, 0, 0x11223344);

@@ -1,3 +1,5 @@
+#include "gfx/img.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "gfx/img.h"
 #include "io/mem.h"
 #include "io/video.h"
 
@@ -170,7 +171,8 @@ TEST_F(Pixels, FillingPremultipliesIntoAlphaFormats) {
   }
   IMG* c = rgb(3, 2, std::vector<int>(18, 1));
   img_fill_rect(c, 0xFF112233, 1, -1, 5, 2);  // clipped to (1, 0) 2 x 1
-  EXPECT_EQ(bytes(c), (std::vector<int>{1, 1, 1, 0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(bytes(c),
+            (std::vector<int>{1, 1, 1, 0x33, 0x22, 0x11, 0x33, 0x22, 0x11, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
   IMG* m = mask(3, 1, {0, 0, 0});
   img_fill(m, 0x123456AB);
   EXPECT_EQ(bytes(m), (std::vector<int>{0xAB, 0xAB, 0xAB}));
@@ -236,12 +238,12 @@ TEST_F(Pixels, MaskRoutinesRefuseWrongFormatsAndSizes) {
   img_view_init(&a, alpha, 0, 0);
   img_view_init(&w, wide, 0, 0);
   img_view_init(&t, tall, 0, 0);
-  pix_darken(&s, &m);             // mask larger than the destination
+  pix_darken(&s, &m);  // mask larger than the destination
   pix_tint(&s, 0xFFFFFF, &m);
-  pix_darken(&a, &m);             // destination with alpha
-  pix_darken(&m, &m);             // 8-bit destination
-  pix_crossfade(&t, &s, &w);      // other narrower than the mask
-  pix_darken(&s, &s);             // 24-bit mask
+  pix_darken(&a, &m);         // destination with alpha
+  pix_darken(&m, &m);         // 8-bit destination
+  pix_crossfade(&t, &s, &w);  // other narrower than the mask
+  pix_darken(&s, &s);         // 24-bit mask
   EXPECT_EQ(bytes(small), std::vector<int>(12, 77));
   EXPECT_EQ(bytes(tall), std::vector<int>(24, 77));
   EXPECT_EQ(bytes(alpha), std::vector<int>(48, 77));
@@ -260,9 +262,9 @@ TEST_F(Pixels, ConversionTable) {
   EXPECT_EQ(convert(2, 3, {0xFF, 0x7F}), (std::vector<int>{255, 255, 255}));
   EXPECT_EQ(convert(2, 3, {0x00, 0x7C}), (std::vector<int>{0, 0, 255}));
   EXPECT_EQ(convert(2, 3, {0x21, 0x00}), (std::vector<int>{8, 8, 0}));  // 1 * 255 / 31 = 8.2
-  EXPECT_EQ(convert(3, 1, {0, 0, 255}), (std::vector<int>{76}));       // 76.245 + 0.5
+  EXPECT_EQ(convert(3, 1, {0, 0, 255}), (std::vector<int>{76}));        // 76.245 + 0.5
   EXPECT_EQ(convert(3, 1, {255, 255, 255}), (std::vector<int>{255}));
-  EXPECT_EQ(convert(3, 1, {0, 255, 0}), (std::vector<int>{150}));      // 149.685 + 0.5
+  EXPECT_EQ(convert(3, 1, {0, 255, 0}), (std::vector<int>{150}));  // 149.685 + 0.5
   EXPECT_EQ(convert(1, 3, {77}), (std::vector<int>{77, 77, 77}));
   EXPECT_EQ(convert(0x13, 3, {1, 2, 3}), (std::vector<int>{1, 2, 3}));  // the colour plane as it is
   EXPECT_EQ(convert(1, 1, {5}), (std::vector<int>{5}));
@@ -343,8 +345,9 @@ TEST_F(Pixels, BlurMatchesTheRuleOnRunsNoiseAndShortLines) {
     uint8_t* p = img_pixels(img);
     // Blocks of equal values (long runs) with patches of noise.
     for (int y = 0; y < c.h; y++)
-      for (int x = 0; x < c.w * cb; x++) p[y * img->pitch + x] = static_cast<uint8_t>(
-          (x / 7 + y / 5) % 3 == 0 ? rng() % 256 : ((x / 9) * 60 + (y / 4) * 30) % 256);
+      for (int x = 0; x < c.w * cb; x++)
+        p[y * img->pitch + x] = static_cast<uint8_t>(
+            (x / 7 + y / 5) % 3 == 0 ? rng() % 256 : ((x / 9) * 60 + (y / 4) * 30) % 256);
     std::vector<int> k(2 * pix_blur_kernel(c.sigma, nullptr) + 1);
     pix_blur_kernel(c.sigma, k.data());
     // Expected: columns, then rows, every channel by itself.

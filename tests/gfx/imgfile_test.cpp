@@ -1,3 +1,5 @@
+#include "gfx/imgfile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "gfx/img.h"
-#include "gfx/imgfile.h"
 #include "io/mem.h"
 
 namespace {
@@ -144,10 +145,10 @@ TEST_F(ImgFile, DamagedAndAbsurdRecordsAreRefusedBeforeAllocating) {
     int field;
     int32_t value;
   } cases[] = {
-      {"wrong magic", 0, 0x474D4A},  {"zero width", 1, 0},           {"negative height", 2, -3},
-      {"unknown format", 3, 4},      {"screen format", 3, 0xFFFE},   {"huge width", 1, 0x7FFFFFFF},
-      {"giant picture", 2, 200000},  {"plane in header", 4, 8},      {"plane past the end", 4, 40},
-      {"short pitch", 5, 3},         {"negative offset", 4, -100},   {"pitch overflow", 5, 0x7FFFFFFF},
+      {"wrong magic", 0, 0x474D4A}, {"zero width", 1, 0},         {"negative height", 2, -3},
+      {"unknown format", 3, 4},     {"screen format", 3, 0xFFFE}, {"huge width", 1, 0x7FFFFFFF},
+      {"giant picture", 2, 200000}, {"plane in header", 4, 8},    {"plane past the end", 4, 40},
+      {"short pitch", 5, 3},        {"negative offset", 4, -100}, {"pitch overflow", 5, 0x7FFFFFFF},
   };
   for (const auto& c : cases) {
     std::vector<int32_t> fields = good;

@@ -1,10 +1,11 @@
+#include "gfx/resample.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
 #include "gfx/img.h"
-#include "gfx/resample.h"
 #include "io/mem.h"
 
 namespace {
@@ -23,7 +24,8 @@ Taps taps(int dst, int src, int mode, int i) {
 }
 
 TEST(Resample, EveryTapListSumsToExactly65536) {
-  const int sizes[][2] = {{10, 100}, {100, 10}, {7, 3}, {3, 7}, {1900, 3000}, {1, 50}, {50, 1}, {13, 13}, {2, 1}};
+  const int sizes[][2] = {{10, 100}, {100, 10}, {7, 3},   {3, 7}, {1900, 3000},
+                          {1, 50},   {50, 1},   {13, 13}, {2, 1}};
   for (int mode : {RESAMPLE_HERMITE, RESAMPLE_LANCZOS})
     for (const auto& s : sizes)
       for (int i = 0; i < s[0]; i++) {
@@ -101,7 +103,8 @@ std::vector<int> reference(const IMG* src, int w, int h, int mode) {
     for (int y = 0; y < h; y++) {
       Taps t = taps(h, sh, mode, y);
       long sum = 0;
-      for (size_t k = 0; k < t.weight.size(); k++) sum += static_cast<long>(tmp[t.source[k] * w * cb + x]) * t.weight[k];
+      for (size_t k = 0; k < t.weight.size(); k++)
+        sum += static_cast<long>(tmp[t.source[k] * w * cb + x]) * t.weight[k];
       out[y * w * cb + x] = round(sum);
     }
   return out;
@@ -111,8 +114,8 @@ TEST_F(Resampling, FilteredModesFollowTheRule) {
   const struct {
     int sw, sh, w, h, format, mode;
   } cases[] = {{17, 9, 40, 23, 3, RESAMPLE_HERMITE}, {40, 30, 11, 7, 3, RESAMPLE_HERMITE},
-               {17, 9, 40, 5, 1, RESAMPLE_LANCZOS}, {40, 30, 11, 37, 3, RESAMPLE_LANCZOS},
-               {5, 5, 5, 5, 1, RESAMPLE_LANCZOS},   {3, 2, 1, 1, 3, RESAMPLE_HERMITE}};
+               {17, 9, 40, 5, 1, RESAMPLE_LANCZOS},  {40, 30, 11, 37, 3, RESAMPLE_LANCZOS},
+               {5, 5, 5, 5, 1, RESAMPLE_LANCZOS},    {3, 2, 1, 1, 3, RESAMPLE_HERMITE}};
   for (const auto& c : cases) {
     IMG* src = make(c.sw, c.sh, c.format);
     IMG* dst = make(c.w, c.h, c.format, 0);
@@ -120,7 +123,8 @@ TEST_F(Resampling, FilteredModesFollowTheRule) {
     img_view_init(&d, dst, 0, 0);
     img_view_init(&s, src, 0, 0);
     img_resample(&d, &s, c.mode);
-    EXPECT_EQ(bytes(dst), reference(src, c.w, c.h, c.mode)) << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h;
+    EXPECT_EQ(bytes(dst), reference(src, c.w, c.h, c.mode))
+        << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h;
   }
 }
 
