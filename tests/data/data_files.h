@@ -14,6 +14,19 @@
 
 namespace data_test {
 
+// Scratch directories still there when the process ends: a death test's child
+// leaves through exit(), past every destructor.
+inline std::vector<std::string>& pending_scratch() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+inline void remove_pending_scratch() {
+  std::error_code ec;
+  for (const auto& d : pending_scratch()) std::filesystem::remove_all(d, ec);
+  pending_scratch().clear();
+}
+
 // A fresh directory that is the current one for the life of the object.
 class Scratch {
  public:
@@ -22,11 +35,18 @@ class Scratch {
     dir_ = mkdtemp(tmpl) != nullptr ? tmpl : "";
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
+    // The list is made before the handler is registered, so it outlives the handler.
+    pending_scratch().push_back(dir_);
+    static const bool registered = std::atexit(remove_pending_scratch) == 0;
+    (void)registered;
   }
   ~Scratch() {
     std::error_code ec;
     std::filesystem::current_path(old_, ec);
     std::filesystem::remove_all(dir_, ec);
+    auto& p = pending_scratch();
+    for (size_t i = 0; i < p.size(); i++)
+      if (p[i] == dir_) p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
   }
   const std::string& dir() const { return dir_; }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "data/ini.h"
 #include "data/pack.h"
@@ -46,9 +47,16 @@ TEST(GameData, ADamagedPackEndsTheStartWithItsMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        std::string dir = std::string(testing::TempDir()) + "vindral-badpack";
+        static std::string dir =
+            std::string(testing::TempDir()) + "vindral-badpack-" + std::to_string(getpid());
         spill(dir + "/data.pck", "PCK1 is not a pack at all");
         setenv("VINDRAL_DATA_DIR", dir.c_str(), 1);
+        // The game ends inside the start: its directories go at exit.
+        std::atexit([] {
+          std::error_code ec;
+          std::filesystem::remove_all(dir, ec);
+          if (!harness::home().empty()) std::filesystem::remove_all(harness::home(), ec);
+        });
         harness::start();
       },
       ::testing::ExitedWithCode(1), "dp_open: invalid magic \\(.*/data.pck\\)");
