@@ -110,6 +110,23 @@ TEST_F(DiskAudio, MidiMusicSounds) {
   EXPECT_EQ(io_midi_playing(), 0);
 }
 
+TEST_F(Audio, WithoutASoundDeviceTheGameGoesOnSilently) {
+  scratch::Env driver("SDL_AUDIODRIVER", "no-such-driver");
+  ASSERT_EQ(io_debug_init(LOG_FILE), 1);
+  scratch::write("song.mid", make_midi());
+  std::string wave = make_wave(50);
+  EXPECT_EQ(io_play_sound(wave.data(), wave.size()), 0);
+  EXPECT_EQ(io_sound_playing(), 0);
+  EXPECT_EQ(io_midi_play("song.mid", 1), 0);
+  EXPECT_EQ(io_midi_playing(), 0);
+  EXPECT_EQ(io_midi_test("song.mid"), 1);  // the music can still be chosen for a box
+  io_midi_notify(MIDI_NOTIFY_SUCCESSFUL);
+  io_sound_stop();
+  std::string log = scratch::read("application.log");
+  EXPECT_NE(log.find("no sound device"), std::string::npos) << log;
+  EXPECT_NE(log.find("play_midi open: no sound device\n"), std::string::npos) << log;
+}
+
 TEST_F(Audio, DamagedWavesAreRefused) {
   std::string wave = make_wave(50);
   EXPECT_EQ(io_play_sound(wave.data(), 8), 0);
