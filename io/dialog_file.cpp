@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -82,7 +81,8 @@ void parent_of(const char* path, char* out, size_t size) {
 
 int hand_out(const char* chosen, char* path, int path_size, char* title, int title_size) {
   const char* name = base_name(chosen);
-  if (std::strlen(chosen) >= static_cast<size_t>(path_size) || std::strlen(name) >= static_cast<size_t>(title_size)) {
+  if (std::strlen(chosen) >= static_cast<size_t>(path_size) ||
+      std::strlen(name) >= static_cast<size_t>(title_size)) {
     log_message("io_file_dialog: the chosen path is too long: %s\n", chosen);
     return 0;
   }
@@ -110,8 +110,8 @@ bool next_answer(const char* file, char* answer, size_t size) {
   return ok;
 }
 
-int canned(const char* who, bool save, const char* file, const char* ext, char* path, int path_size, char* title,
-           int title_size) {
+int canned(const char* who, bool save, const char* file, const char* ext, char* path, int path_size,
+           char* title, int title_size) {
   char answer[kLineMax];
   if (!next_answer(file, answer, sizeof answer) || answer[0] == 0 || std::strcmp(answer, "cancel") == 0) {
     log_message("%s: cancelled (canned)\n", who);

@@ -6,7 +6,8 @@
 //   intptr_t fbmouse_init(void* instance, void* prev_instance, void* window);  // effect handle, 0 = off
 //   void fbmouse_pop_start(int strength);
 //   void fbmouse_bound_start(void);
-//   void fbmouse_bound_set(const int32_t* rect, const int32_t* screen);  // left, top, right, bottom; width, height
+//   void fbmouse_bound_set(const int32_t* rect, const int32_t* screen);
+//       rect: left, top, right, bottom on the screen; screen: width, height
 //   void fbmouse_bound_stop(void);
 //   void fbmouse_applause_start(int count);
 //   void fbmouse_done(intptr_t handle);

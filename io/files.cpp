@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kCopyPiece = 1024;      // io_copy_stream's piece, as the game has always copied
+constexpr int kCopyPiece = 1024;       // io_copy_stream's piece, as the game has always copied
 constexpr size_t kFileBuffer = 65536;  // io_copy's buffer
 
 // The one file search that may run at a time.

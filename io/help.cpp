@@ -30,14 +30,16 @@ int io_help_page(const char* file, char* out, int size) {
   size_t n = std::strcspn(file, ">");  // "vindral.hlp>main2": the window is the same page
   if (n + 2 >= sizeof name) return 0;
   std::snprintf(name, sizeof name, "%.*s", static_cast<int>(n), file);
-  if (n >= 4 && strcasecmp(name + n - 4, ".hlp") == 0) std::snprintf(name + n - 4, sizeof name - n + 4, ".html");
+  if (n >= 4 && strcasecmp(name + n - 4, ".hlp") == 0)
+    std::snprintf(name + n - 4, sizeof name - n + 4, ".html");
   char found[IO_PATH_SIZE + 300];
   if (name[0] == '/' || io_exists(name))
     std::snprintf(found, sizeof found, "%s", name);
   else
     io_shipped_path(name, found, sizeof found);
   char full[PATH_MAX];
-  if (realpath(found, full) == nullptr || !io_exists(full) || std::strlen(full) >= static_cast<size_t>(size)) {
+  if (realpath(found, full) == nullptr || !io_exists(full) ||
+      std::strlen(full) >= static_cast<size_t>(size)) {
     std::snprintf(out, static_cast<size_t>(size), "%s", found);
     return 0;
   }

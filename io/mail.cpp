@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -41,8 +41,9 @@ constexpr ResultText kResults[] = {
     {0, "The call succeeded and the message was sent."},
     {1, "The user canceled one of the dialog boxes. No message was sent."},
     {2, "One or more unspecified errors occurred. No message was sent."},
-    {3, "There was no default logon, and the user failed to log on successfully when the logon dialog "
-        "box was displayed. No message was sent."},
+    {3,
+     "There was no default logon, and the user failed to log on successfully when the logon dialog "
+     "box was displayed. No message was sent."},
     {5, "There was insufficient memory to proceed. No message was sent."},
     {9, "There were too many file attachments. No message was sent."},
     {10, "There were too many recipients. No message was sent."},
@@ -51,8 +52,9 @@ constexpr ResultText kResults[] = {
     {14, "A recipient did not appear in the address list. No message was sent."},
     {15, "The type of a recipient was not MAPI_TO, MAPI_CC, or MAPI_BCC. No message was sent."},
     {18, "The text in the message was too large. No message was sent."},
-    {21, "A recipient matched more than one of the recipient descriptor structures and MAPI_DIALOG was not "
-         "set. No message was sent."},
+    {21,
+     "A recipient matched more than one of the recipient descriptor structures and MAPI_DIALOG was not "
+     "set. No message was sent."},
     {25, "One or more recipients were invalid or did not resolve to any address."},
 };
 
@@ -67,10 +69,14 @@ State g;
 // program, 4 it failed, 5 a file not readable.
 int code_of_status(int status) {
   switch (status) {
-    case 0: return MAIL_SUCCESS;
-    case 2: return MAIL_ATTACHMENT_NOT_FOUND;
-    case 5: return MAIL_ATTACHMENT_OPEN_FAILURE;
-    default: return MAIL_FAILURE;
+    case 0:
+      return MAIL_SUCCESS;
+    case 2:
+      return MAIL_ATTACHMENT_NOT_FOUND;
+    case 5:
+      return MAIL_ATTACHMENT_OPEN_FAILURE;
+    default:
+      return MAIL_FAILURE;
   }
 }
 
@@ -155,9 +161,12 @@ int io_mail_send(const char* subject, const char* text, const char* attachment) 
   argv[n] = nullptr;
   int status = -1;
   switch (io_run(argv, kSendWaitMs, &status)) {
-    case IO_RUN_DONE: return finish(code_of_status(status));
-    case IO_RUN_STARTED: return finish(MAIL_SUCCESS);  // the mail program still has it open
-    default: return finish(MAIL_FAILURE);
+    case IO_RUN_DONE:
+      return finish(code_of_status(status));
+    case IO_RUN_STARTED:
+      return finish(MAIL_SUCCESS);  // the mail program still has it open
+    default:
+      return finish(MAIL_FAILURE);
   }
 }
 

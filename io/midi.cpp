@@ -38,7 +38,7 @@ struct State {
 State g;
 
 // Shared with the audio thread, so kept apart from the state record.
-std::atomic<intptr_t> g_start{0};      // number of the latest start of any piece
+std::atomic<intptr_t> g_start{0};       // number of the latest start of any piece
 std::atomic<bool> g_halting{false};     // our own halts are no end of play
 std::atomic<uint32_t> g_event_type{0};  // the SDL user event of an ended piece
 

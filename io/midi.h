@@ -4,7 +4,12 @@
 #pragma once
 
 // Notification codes of io_midi_notify; only a successful end matters.
-enum { MIDI_NOTIFY_SUCCESSFUL = 1, MIDI_NOTIFY_SUPERSEDED = 2, MIDI_NOTIFY_ABORTED = 4, MIDI_NOTIFY_FAILURE = 8 };
+enum {
+  MIDI_NOTIFY_SUCCESSFUL = 1,
+  MIDI_NOTIFY_SUPERSEDED = 2,
+  MIDI_NOTIFY_ABORTED = 4,
+  MIDI_NOTIFY_FAILURE = 8
+};
 
 // Whether path is a MIDI file the game can play; stops any music first.
 // Logs "test_midi open: ..." and returns 0 when not.

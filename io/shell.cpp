@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -15,7 +14,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "io/app.h"
 #include "io/files.h"
 #include "io/log.h"
 #include "io/paths.h"
@@ -124,11 +122,13 @@ int io_set_wallpaper(const char* path, const char* name) {
     // Xfce keeps one picture per monitor and workspace: every one of them is set.
     const char* argv[] = {"xfconf-query", nullptr};
     if (io_find_program(argv[0], nullptr, 0)) {
-      const char* script[] = {
-          "/bin/sh", "-c",
-          "n=1; for p in $(xfconf-query -c xfce4-desktop -l | grep 'last-image$'); do "
-          "xfconf-query -c xfce4-desktop -p \"$p\" -s \"$1\" && n=0; done; exit $n",
-          "sh", picture, nullptr};
+      const char* script[] = {"/bin/sh",
+                              "-c",
+                              "n=1; for p in $(xfconf-query -c xfce4-desktop -l | grep 'last-image$'); do "
+                              "xfconf-query -c xfce4-desktop -p \"$p\" -s \"$1\" && n=0; done; exit $n",
+                              "sh",
+                              picture,
+                              nullptr};
       int status = -1;
       done = io_run(script, kToolWaitMs, &status) == IO_RUN_DONE && status == 0;
       log_message("io_set_wallpaper: xfconf-query %s\n", done ? "succeeded" : "failed");

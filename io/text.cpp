@@ -4,13 +4,13 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <strings.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
-#include <strings.h>
 
 #include "io/mem.h"
 

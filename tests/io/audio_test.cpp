@@ -1,6 +1,8 @@
 // Wave sounds and MIDI music under SDL's dummy and disk audio drivers. The
 // disk driver writes what the mixer made to a file, so a test can hear it.
 // The small WAV and MIDI files are made here.
+#include "io/audio.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "io/app.h"
-#include "io/audio.h"
 #include "io/log.h"
 #include "io/midi.h"
 #include "io/sound.h"

@@ -31,8 +31,10 @@ class Desktop : public ::testing::Test {
   // A fake program: records its arguments, one per line, and exits with status.
   void fake(const std::string& name, int status, const std::string& extra = "") {
     scratch::script(dir_ / ("bin/" + name),
-                    extra + "for a in \"$@\"; do echo \"$a\"; done >> \"" + dir_ / "calls" + "\"\n"
-                    "echo \"-- " + name + "\" >> \"" + dir_ / "calls" + "\"\nexit " + std::to_string(status));
+                    extra + "for a in \"$@\"; do echo \"$a\"; done >> \"" + dir_ / "calls" +
+                        "\"\n"
+                        "echo \"-- " +
+                        name + "\" >> \"" + dir_ / "calls" + "\"\nexit " + std::to_string(status));
   }
   std::string calls() { return scratch::read(dir_ / "calls"); }
   // Programs not waited for report a moment later; their last line is "-- name".
@@ -79,7 +81,8 @@ TEST_F(Desktop, MailSendsACopyOfTheAttachmentThatOutlivesTheOriginal) {
 
   io_remove("calls");
   EXPECT_EQ(io_mail_send("x", "", "gone.exe"), 0);
-  EXPECT_STREQ(io_mail_result(), "The specified attachment was not found. No message was sent.\nResult code:11");
+  EXPECT_STREQ(io_mail_result(),
+               "The specified attachment was not found. No message was sent.\nResult code:11");
   EXPECT_EQ(calls(), "");  // the mail program was never bothered
 }
 
@@ -87,7 +90,8 @@ TEST_F(Desktop, WithoutTheMailProgramMailIsOffAndSendingFails) {
   io_mail_init();
   EXPECT_EQ(io_mail_available(), 0);
   EXPECT_EQ(io_mail_send("x", "y", nullptr), 0);
-  EXPECT_STREQ(io_mail_result(), "One or more unspecified errors occurred. No message was sent.\nResult code:2");
+  EXPECT_STREQ(io_mail_result(),
+               "One or more unspecified errors occurred. No message was sent.\nResult code:2");
 }
 
 TEST_F(Desktop, ShellOpenHandsFilesAndAddressesToXdgOpen) {
@@ -110,12 +114,14 @@ TEST_F(Desktop, WallpaperGoesToTheToolOfTheDesktop) {
     const char* desktop;
     const char* expected;
   } cases[] = {
-      {"ubuntu:GNOME", "set\norg.gnome.desktop.background\npicture-uri\nfile://$D/Vindral%20Fernway%20Edition.bmp\n"
-                       "-- gsettings\nset\norg.gnome.desktop.background\npicture-uri-dark\n"
-                       "file://$D/Vindral%20Fernway%20Edition.bmp\n-- gsettings\n"},
+      {"ubuntu:GNOME",
+       "set\norg.gnome.desktop.background\npicture-uri\nfile://$D/Vindral%20Fernway%20Edition.bmp\n"
+       "-- gsettings\nset\norg.gnome.desktop.background\npicture-uri-dark\n"
+       "file://$D/Vindral%20Fernway%20Edition.bmp\n-- gsettings\n"},
       {"MATE", "set\norg.mate.background\npicture-filename\n$D/Vindral Fernway Edition.bmp\n-- gsettings\n"},
-      {"XFCE", "-c\nxfce4-desktop\n-l\n-- xfconf-query\n-c\nxfce4-desktop\n-p\n/backdrop/screen0/monitor0/"
-               "workspace0/last-image\n-s\n$D/Vindral Fernway Edition.bmp\n-- xfconf-query\n"},
+      {"XFCE",
+       "-c\nxfce4-desktop\n-l\n-- xfconf-query\n-c\nxfce4-desktop\n-p\n/backdrop/screen0/monitor0/"
+       "workspace0/last-image\n-s\n$D/Vindral Fernway Edition.bmp\n-- xfconf-query\n"},
       {"KDE", "$D/Vindral Fernway Edition.bmp\n-- plasma-apply-wallpaperimage\n"},
       {"i3", "--bg-fill\n$D/Vindral Fernway Edition.bmp\n-- feh\n"},
   };
@@ -155,7 +161,8 @@ TEST_F(Desktop, HelpOpensThePageAtItsTopic) {
   ASSERT_EQ(io_help("sfiles/ml/vindral.hlp>main2", 200, HELP_CONTEXT), 1);
   std::string jump = dir_ / "sfiles/temp/help.html";
   EXPECT_EQ(calls_within(3000), jump + "\n-- xdg-open\n");
-  EXPECT_NE(scratch::read(jump).find("file://" + dir_ / "sfiles/ml/vindral.html#context-200"), std::string::npos);
+  EXPECT_NE(scratch::read(jump).find("file://" + dir_ / "sfiles/ml/vindral.html#context-200"),
+            std::string::npos);
 
   io_remove("calls");
   ASSERT_EQ(io_help("sfiles/ml/vindral.hlp", 0, HELP_FINDER), 1);

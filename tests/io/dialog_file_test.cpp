@@ -1,10 +1,11 @@
 // The open and save dialogs answered from a file of canned answers, as the
 // automated runs do, and the player's folders from the XDG user directories.
+#include "io/dialog_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "io/dialog_file.h"
 #include "io/files.h"
 #include "tests/io/scratch.h"
 
@@ -69,8 +70,10 @@ TEST(SpecialFolder, DocumentsFromTheUserDirectoriesElseHome) {
   scratch::write("cfg/user-dirs.dirs",
                  "# written by xdg-user-dirs-update\n"
                  "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
-                 "XDG_PICTURES_DIR=\"" + dir / "My Pictures/" + "\"\n"
-                 "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+                 "XDG_PICTURES_DIR=\"" +
+                     dir / "My Pictures/" +
+                     "\"\n"
+                     "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
   ASSERT_EQ(io_special_folder(IO_FOLDER_DOCUMENTS, out, sizeof out), 1);
   EXPECT_EQ(out, dir / "Dokumente");
   ASSERT_EQ(io_special_folder(IO_FOLDER_PICTURES, out, sizeof out), 1);

@@ -1,5 +1,7 @@
 // File services on the game's "/" paths: searches, copies that end writable,
 // renames that never lose the target, temporary names and whole-file texts.
+#include "io/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "io/files.h"
 #include "io/mem.h"
 #include "tests/io/scratch.h"
 

@@ -54,8 +54,8 @@ TEST_F(Pointer, ForceFeedbackReachesTheLibraryOnlyWhileSwitchedOn) {
   io_fb_pop(1);  // unloaded: nothing
   char expected[256];
   std::snprintf(expected, sizeof expected,
-                "init;pop 3000;bound_set %d %d %d %d in %dx%d;bound_start;bound_stop;applause 5;done 42;", wx + 10,
-                wy + 20, wx + 40, wy + 60, sw, sh);
+                "init;pop 3000;bound_set %d %d %d %d in %dx%d;bound_start;bound_stop;applause 5;done 42;",
+                wx + 10, wy + 20, wx + 40, wy + 60, sw, sh);
   EXPECT_STREQ(log(), expected);
   dlclose(lib);
 }

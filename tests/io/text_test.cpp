@@ -1,5 +1,7 @@
 // Text utilities: play times, the date, file names from what the player typed,
 // and texts held in counted blocks.
+#include "io/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "io/mem.h"
-#include "io/text.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ TEST(TextUtilTime, MinutesBelowAnHourHoursFromThen) {
   const struct {
     int seconds;
     const char* text;
-  } cases[] = {{0, "0:00"},      {59, "0:59"},       {60, "1:00"},   {3599, "59:59"},
-               {3600, "1:0:00"}, {3725, "1:2:05"},   {-5, "0:00"},   {36000 + 659, "10:10:59"}};
+  } cases[] = {{0, "0:00"},      {59, "0:59"},     {60, "1:00"}, {3599, "59:59"},
+               {3600, "1:0:00"}, {3725, "1:2:05"}, {-5, "0:00"}, {36000 + 659, "10:10:59"}};
   for (const auto& c : cases) {
     char out[32];
     io_time_text(c.seconds, out, sizeof out);
