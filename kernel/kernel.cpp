@@ -10,6 +10,7 @@
 #include "data/place.h"
 #include "gfx/draw.h"
 #include "gfx/img.h"
+#include "gfx/picture.h"
 #include "io/cmdline.h"
 #include "io/gdi.h"
 #include "io/log.h"
@@ -70,6 +71,7 @@ void kernel_init() {
   // 11. File cache enabled (the allocator's reserve; rooms pay for their
   //     images now, under the splash); screen tiles.
   cache_init();
+  cache_set_jpeg_loader(jpg_loader);
   cache_preload(1);
   io_tiles_init();
   // 12. Drawing state and the frame buffer's pen (cached images are drawn by
