@@ -11,6 +11,9 @@
 #include "gfx/draw.h"
 #include "gfx/img.h"
 #include "gfx/picture.h"
+#include "gfx/shadow.h"
+#include "gfx/skin.h"
+#include "gfx/text.h"
 #include "io/cmdline.h"
 #include "io/gdi.h"
 #include "io/log.h"
@@ -19,6 +22,7 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "kernel/startup.h"
+#include "ui/lang.h"
 
 namespace {
 
@@ -66,7 +70,8 @@ void kernel_init() {
   // 8. "skin.ini" and "english.ini" copied out of the pack.
   copy_from_pack("skin.ini", "sfiles/skin.ini");
   copy_from_pack("english.ini", "sfiles/lang.ini");
-  // 9. Language texts.                    (language texts)
+  // 9. Language texts; the character set they need decides the fonts.
+  lt_load();
   // 10. Start time noted, splash window.  (splash)
   // 11. File cache enabled (the allocator's reserve; rooms pay for their
   //     images now, under the splash); screen tiles.
@@ -79,6 +84,10 @@ void kernel_init() {
   //     fonts, and the fonts and colours handed to the controls.
   ge_draw_reset();
   io_gdi_begin();
+  ge_set_blit(img_draw_rect);
+  ge_init("sfiles/skin.ini");
+  shadow_init();
+  fonts_init(lt_get_charset());
   // 13. "MAPI OK" / "MAPI NO" on the splash.
   // 14. Curves, the largest picture size, message panels, background pictures.
   // 15-18. The store room, create room, gallery room and play room.
@@ -87,11 +96,14 @@ void kernel_init() {
 }
 
 void kernel_done() {
-  // Window manager, fonts, language texts, background pictures, curves
-  // come down here in this order as their modules arrive.
+  // Window manager first, as its module arrives.
+  fonts_done();
+  lt_done();
+  // Background pictures and curves come down here as their modules arrive.
   // "OldScreenSize", after the rooms have saved their windows.
   screen_size_save();
-  // Temporary files, sound, shadows.
+  // Temporary files and sound come down here as their modules arrive.
+  shadow_done();
   cache_done();
   dp_done();
   io_tiles_done();
