@@ -22,7 +22,10 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "kernel/startup.h"
+#include "ui/button.h"
 #include "ui/lang.h"
+#include "ui/slider.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -87,7 +90,12 @@ void kernel_init() {
   ge_set_blit(img_draw_rect);
   ge_init("sfiles/skin.ini");
   shadow_init();
+  window_init();
   fonts_init(lt_get_charset());
+  slider_set_font(&font_small, ge_color(GE_TRACKBAR_TEXT), ge_color(GE_TRACKBAR_TEXT_SHADOW));
+  button_set_font(&font_medium, ge_color(GE_BUTTON_TEXT_ACTIVE), ge_color(GE_BUTTON_TEXT_INACTIVE),
+                  ge_color(GE_BUTTON_TEXT_HOVER), ge_color(GE_BUTTON_TEXT_SHADOW));
+  window_set_caption_font(&font_small, ge_color(GE_WINDOW_TITLE_TEXT), ge_color(GE_WINDOW_TITLE_TEXT_SHADOW));
   // 13. "MAPI OK" / "MAPI NO" on the splash.
   // 14. Curves, the largest picture size, message panels, background pictures.
   // 15-18. The store room, create room, gallery room and play room.
@@ -96,7 +104,8 @@ void kernel_init() {
 }
 
 void kernel_done() {
-  // Window manager first, as its module arrives.
+  // The window manager first: every window hears WE_DESTROY.
+  window_done();
   fonts_done();
   lt_done();
   // Background pictures and curves come down here as their modules arrive.
@@ -125,7 +134,9 @@ void kernel_event(io_event* event) {
       if (event->a == 0) log_message("kernel_event: box offered: %s\n", reinterpret_cast<const char*>(event->b));
       return;
     default:
-      // The window manager and the minimise hot spot take events here.
+      if (!window_dispatch(event)) {
+        // The minimise hot spot of the desktop panel takes what no window took.
+      }
       if (event->type == EV_FRAME) io_flush_tiles();
       return;
   }
