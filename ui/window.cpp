@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/place.h"
 #include "gfx/draw.h"
@@ -32,6 +33,9 @@ constexpr int kElementClose = 22;
 // Shadow flags: a small shadow, and a large one for windows that get lifted.
 constexpr int kShadowSmall = 5;
 constexpr int kShadowLifted = 13;
+// The caption title starts after the grip and keeps clear of the bar's right end.
+constexpr int kTitleLeft = 24;
+constexpr int kTitleRightGap = 6;
 
 struct Window {
   int parent = -1;
@@ -160,13 +164,35 @@ int roll_shift(const Window& w) { return w.rolled ? w.unrolled_width - w.width :
 
 // --- delivery --------------------------------------------------------------
 
+// A title longer than its caption is cut and ends in "...": drawn whole it
+// would run under the caption buttons and off the window, where nothing
+// repaints it when the window moves.
+const char* fit_title(const char* title, int room, char* buffer, int size) {
+  int width = 0, height = 0;
+  text_measure(title, &width, &height);
+  if (width <= room) return title;
+  int n = static_cast<int>(std::strlen(title));
+  if (n > size - 4) n = size - 4;
+  for (; n > 0; n--) {
+    std::memcpy(buffer, title, static_cast<size_t>(n));
+    std::memcpy(buffer + n, "...", 4);
+    text_measure(buffer, &width, &height);
+    if (width <= room) return buffer;
+  }
+  return "";
+}
+
 void draw_caption(int index) {
   Window& w = w_at(index);
   ge_draw_title_bar(0, 0, w.width, (w.style & TWS_MOVABLE) != 0, (w.style & TWS_ROLL_BUTTON) != 0,
                     (w.style & TWS_CLOSE_BUTTON) != 0);
   if (w.title == nullptr || g.caption_font == nullptr) return;
+  const int buttons = (w.style & TWS_ROLL_BUTTON) ? 36 : (w.style & TWS_CLOSE_BUTTON) ? 18 : 0;
+  const int room = w.width - kTitleLeft - buttons - kTitleRightGap;
   text_set_font(g.caption_font, g.caption_color, g.caption_shadow);
-  text_draw(w.title, w.screen_x + 24, w.screen_y + (CAPTION_HEIGHT - g.caption_font->height) / 2);
+  char cut[256];
+  text_draw(fit_title(w.title, room, cut, sizeof cut), w.screen_x + kTitleLeft,
+            w.screen_y + (CAPTION_HEIGHT - g.caption_font->height) / 2);
 }
 
 // Hands one event to one window: caption drags, painting of the frame parts

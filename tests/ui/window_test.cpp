@@ -307,6 +307,25 @@ TEST_F(Ui, RolledWindowsRollBackAtTheSameSpotFromThePublishedExample) {
   EXPECT_EQ((std::vector<int>{x, w, h}), (std::vector<int>{100, 400, 100}));
 }
 
+TEST_F(Ui, LongTitlesStayInsideTheirCaption) {
+  probe::behaviours()[desktop].on = [](int, io_event* e) {
+    if (e->type != EV_FRAME) return;
+    ge_set_fill(0x102030);
+    ge_fill_rect(0, 0, 800, 600);
+  };
+  int r = add(desktop, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON | TWS_CLOSE_BUTTON, 100, 100, 400,
+              200);
+  window_set_title(r, "A title far too long for the caption of a rolled-up window");
+  window_set_rolled(r, 1);
+  frame();
+  // Beyond the caption and its shadow the table shows, untouched by the title.
+  int x, y, w, h;
+  window_get_screen_rect(r, &x, &y, &w, &h);
+  for (int px = x + w + 20; px < 800; px++)
+    for (int py = y; py < y + h; py++) ASSERT_EQ(harness::pixel(px, py), 0x102030u) << px << "," << py;
+  EXPECT_STREQ(window_get_title(r), "A title far too long for the caption of a rolled-up window");
+}
+
 TEST_F(Ui, ClickRaisesMovablePanelsEvenThroughTheirButtons) {
   int p1 = add(desktop, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION, 100, 100, 200, 200);
   int b1 = button_register(p1, BS_PUSH | BS_ICON, 10, 150, 0, 0, 41, nullptr, 0, 0);
