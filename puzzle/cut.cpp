@@ -1,0 +1,861 @@
+// The cutter. A shape is made in two square work images of 4 s pixels, its TL
+// corner placed 3 s / 2 in: the outline image (traced edges, the outside
+// flooded away) and the blur image (drop shadow, then bevel height field).
+//
+// Everything a shape touches lies in a small box around its outline, and the
+// work images are kept zero outside the box last used. So a shape clears,
+// fills, floods and blurs only its own box, never the whole work image, and the
+// bytes come out as if the whole image had been processed:
+//  - the traced pixels lie within a pixel of the edges' control points; a box
+//    three pixels wider has a ring of untouched pixels that joins the outside;
+//  - the blur of a box r + 1 pixels wider than the non-zero pixels equals the
+//    blur of the whole image there, and the whole image is zero beyond it.
+// The normal code of a pixel depends, but for rounding, only on the two
+// differences across it; codes are remembered per difference pair, and a pair
+// whose angles lie close to a step of the code is always computed in full.
+#include "puzzle/cut.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+#include "gfx/img.h"
+#include "io/log.h"
+#include "io/mem.h"
+#include "puzzle/model.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Darkness of the drop shadow: 75 % of full coverage.
+constexpr int kShadowScale = 75 * 255 / 100;
+// Height-field differences run from -255 to 255.
+constexpr int kDiffSpan = 511;
+// Normal table entries: not yet known, and the flag of a pair computed in full.
+constexpr uint16_t kNormalUnknown = 0xFFFF;
+constexpr uint16_t kNormalExact = 0x8000;
+// Untouched pixels between a shape's control points and the edge of its box.
+constexpr int kBoxMargin = 3;
+// Bisection steps before a crossing is taken as found; real curves need some 20.
+constexpr int kMaxBisections = 100;
+
+// A half-open rectangle of a work image.
+struct Rect {
+  int x0, y0, x1, y1;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+struct State {
+  IMG* outline = nullptr;
+  IMG* blur = nullptr;
+  Rect outline_area{0, 0, 0, 0};  // beyond these the work images are zero
+  Rect blur_area{0, 0, 0, 0};
+  cut_constants constants{};
+  int lift = 1;
+  double slope = 0.0;  // bevel depth / 127
+  uint16_t* normals = nullptr;
+  int32_t* stack = nullptr;  // flood fill seeds, x and y
+  int stack_size = 0;        // in seeds
+  float* scratch = nullptr;  // blur lines
+  size_t scratch_size = 0;   // in floats
+  piece_shape* shapes = nullptr;
+  int shape_count = 0;
+  int shapes_cut = 0;
+  cut_progress progress{};
+  uint8_t shadow_scale[256];  // v * 191 / 255
+};
+State g;
+
+uint8_t* row(IMG* img, int y) { return img_pixels(img) + static_cast<ptrdiff_t>(y) * img->pitch; }
+
+void fill_rect(IMG* img, Rect r, uint8_t value) {
+  if (r.empty()) return;
+  for (int y = r.y0; y < r.y1; y++) std::memset(row(img, y) + r.x0, value, static_cast<size_t>(r.x1 - r.x0));
+}
+
+Rect whole(const IMG* img) { return {0, 0, img->width, img->height}; }
+
+Rect grow(Rect r, int by, const IMG* img) {
+  return {std::max(r.x0 - by, 0), std::max(r.y0 - by, 0), std::min(r.x1 + by, img->width),
+          std::min(r.y1 + by, img->height)};
+}
+
+// Bounding box of the non-zero pixels inside r; false when there are none.
+bool bbox_in(IMG* img, Rect r, Rect* out) {
+  int top = -1, bottom = -1, left = r.x1, right = r.x0 - 1;
+  for (int y = r.y0; y < r.y1; y++) {
+    const uint8_t* p = row(img, y);
+    int x = r.x0;
+    while (x < r.x1 && p[x] == 0) x++;
+    if (x == r.x1) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    left = std::min(left, x);
+    int e = r.x1 - 1;
+    while (p[e] == 0) e--;
+    right = std::max(right, e);
+  }
+  if (top < 0) return false;
+  *out = {left, top, right + 1, bottom + 1};
+  return true;
+}
+
+float* scratch(size_t floats) {
+  if (floats > g.scratch_size) {
+    io_mem_free(g.scratch);
+    g.scratch = static_cast<float*>(io_mem_alloc(floats * sizeof(float)));
+    g.scratch_size = floats;
+  }
+  return g.scratch;
+}
+
+// --- four floats at a time ------------------------------------------------------
+
+typedef float v4f __attribute__((vector_size(16)));
+typedef int32_t v4i __attribute__((vector_size(16)));
+
+v4f load4(const float* p) {
+  v4f v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void store4(float* p, v4f v) { std::memcpy(p, &v, sizeof v); }
+
+v4f splat(float f) { return v4f{f, f, f, f}; }
+
+// Truncated to whole numbers (the sums are never negative).
+v4f whole(v4f v) { return __builtin_convertvector(__builtin_convertvector(v, v4i), v4f); }
+
+// --- tracing -------------------------------------------------------------------
+
+struct Tracer {
+  IMG* img;
+  Rect clip;
+  int cx, cy;     // current pixel
+  double ex, ey;  // where the curve entered it
+};
+
+// Control points the tracer takes: any real cut stays far inside this, and
+// within it every coordinate converts to an int exactly.
+constexpr double kTraceReach = 1e8;
+
+// The largest whole number not above v, without a library call.
+inline int floor_int(double v) {
+  int i = static_cast<int>(v);
+  return i - (static_cast<double>(i) > v ? 1 : 0);
+}
+
+// A coordinate within 0.0001 of a whole number is that number, so an edge
+// along a grid line stays exactly on it.
+inline double snap(double v) {
+  double n = floor_int(v + 0.5);
+  return std::fabs(v - n) < 0.0001 ? n : v;
+}
+
+// A point of the curve and the pixel it lies in.
+struct Sample {
+  double x, y;
+  int px, py;
+};
+
+// Inlined into the tracer: it runs a few thousand times for every shape.
+inline __attribute__((always_inline)) Sample bezier(const dpoint* p, double t) {
+  double u = 1.0 - t;
+  double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
+  double x = snap(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x);
+  double y = snap(b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
+  return {x, y, floor_int(x), floor_int(y)};
+}
+
+void put(Tracer& tr, int x, int y, int value) {
+  if (x < tr.clip.x0 || x >= tr.clip.x1 || y < tr.clip.y0 || y >= tr.clip.y1) return;
+  row(tr.img, y)[x] = static_cast<uint8_t>(value);
+}
+
+// The pixel (px, py) entered at e and left at b. A chord along one of its sides
+// marks whichever of the two pixels lies on the inside, to the right of travel.
+void write_pixel(Tracer& tr, int px, int py, double ex, double ey, double bx, double by) {
+  double ax = ex - px, ay = ey - py;
+  bx -= px;
+  by -= py;
+  if (ax == 0.0 && bx == 0.0) return put(tr, ay < by ? px - 1 : px, py, 254);
+  if (ax == 1.0 && bx == 1.0) return put(tr, ay >= by ? px + 1 : px, py, 254);
+  if (ay == 0.0 && by == 0.0) return put(tr, px, ax >= bx ? py - 1 : py, 254);
+  if (ay == 1.0 && by == 1.0) return put(tr, px, ax < bx ? py + 1 : py, 254);
+  put(tr, px, py, cut_coverage(ax, ay, bx, by));
+}
+
+// One cubic segment, pixel crossing by pixel crossing: steps of half a pixel
+// per unit of chord find the next pixel, bisection finds the crossing.
+//
+// Each evaluation waits on the one before, so the tracer works two steps
+// ahead: it evaluates the next step and the one after it, or the next
+// bisection midpoint and both midpoints that may follow, all at once, and
+// keeps what the one-at-a-time walk would have used.
+void trace_segment(Tracer& tr, const dpoint* p) {
+  double chord = std::sqrt((p[3].x - p[0].x) * (p[3].x - p[0].x) + (p[3].y - p[0].y) * (p[3].y - p[0].y));
+  double dt = 1.0 / (2.0 * chord);
+  double t = 0.0;
+  auto inside = [&](const Sample& s) { return s.px == tr.cx && s.py == tr.cy; };
+  while (t < 1.0) {
+    double lo = t, hi;
+    Sample q;
+    for (;;) {
+      double t1 = std::min(t + dt, 1.0), t2 = std::min(t1 + dt, 1.0);
+      Sample s1 = bezier(p, t1), s2 = bezier(p, t2);
+      lo = t;
+      t = t1;
+      q = s1;
+      if (!inside(s1) || t1 >= 1.0) break;
+      lo = t1;
+      t = t2;
+      q = s2;
+      if (!inside(s2) || t2 >= 1.0) break;
+    }
+    if (inside(q)) return;  // the segment ends in the current pixel
+    hi = t;
+    int steps = 0;
+    for (;;) {
+      double m1 = (lo + hi) / 2.0;
+      double m_out = (lo + m1) / 2.0, m_in = (m1 + hi) / 2.0;
+      Sample s1 = bezier(p, m1), s_out = bezier(p, m_out), s_in = bezier(p, m_in);
+      bool out1 = !inside(s1);
+      bool done1 = !out1 && std::fabs(s1.x - q.x) <= 0.001 && std::fabs(s1.y - q.y) <= 0.001;
+      if (out1) {
+        q = s1;
+        hi = m1;
+      } else {
+        lo = m1;
+      }
+      if (done1 || ++steps == kMaxBisections) break;
+      double m2 = out1 ? m_out : m_in;
+      const Sample& s2 = out1 ? s_out : s_in;
+      bool out2 = !inside(s2);
+      bool done2 = !out2 && std::fabs(s2.x - q.x) <= 0.001 && std::fabs(s2.y - q.y) <= 0.001;
+      if (out2) {
+        q = s2;
+        hi = m2;
+      } else {
+        lo = m2;
+      }
+      if (done2 || ++steps == kMaxBisections) break;
+    }
+    t = hi;
+    // A crossing right where the curve came in only touched the pixel's
+    // border: nothing of it is written.
+    if (std::fabs(q.x - tr.ex) > 0.002 || std::fabs(q.y - tr.ey) > 0.002)
+      write_pixel(tr, tr.cx, tr.cy, tr.ex, tr.ey, q.x, q.y);
+    tr.cx = q.px;
+    tr.cy = q.py;
+    tr.ex = q.x;
+    tr.ey = q.y;
+  }
+}
+
+void trace(IMG* img, Rect clip, const dpoint* points, int count) {
+  int segments = (count - 1) / 3;
+  if (segments <= 0) return;
+  for (int i = 0; i <= 3 * segments; i++)
+    if (!(std::fabs(points[i].x) < kTraceReach && std::fabs(points[i].y) < kTraceReach)) return;
+  Tracer tr{img, clip, floor_int(points[0].x), floor_int(points[0].y), points[0].x, points[0].y};
+  for (int s = 0; s < segments; s++) trace_segment(tr, points + 3 * s);
+  // The end point as the curve reaches it at t = 1, snapped like every point traced.
+  dpoint end{snap(points[3 * segments].x), snap(points[3 * segments].y)};
+  if (std::fabs(end.x - tr.ex) > 0.1 || std::fabs(end.y - tr.ey) > 0.1)
+    write_pixel(tr, tr.cx, tr.cy, tr.ex, tr.ey, end.x, end.y);
+}
+
+// --- the outside flooded away ---------------------------------------------------
+
+void push_seed(int& top, int x, int y) {
+  if (top == g.stack_size) {
+    int size = g.stack_size < 256 ? 256 : g.stack_size * 2;
+    g.stack = static_cast<int32_t*>(io_mem_realloc(g.stack, sizeof(int32_t) * 2 * static_cast<size_t>(size)));
+    g.stack_size = size;
+  }
+  g.stack[2 * top] = x;
+  g.stack[2 * top + 1] = y;
+  top++;
+}
+
+// Clears the 4-connected pixels of value 255 around (x, y) inside area, run by
+// run: a run is cleared, then the rows above and below are searched within its
+// span, each run of 255 found there becoming one seed.
+void flood_clear(IMG* img, Rect area, int x, int y) {
+  int top = 0;
+  push_seed(top, x, y);
+  while (top > 0) {
+    top--;
+    int sx = g.stack[2 * top], sy = g.stack[2 * top + 1];
+    uint8_t* p = row(img, sy);
+    if (p[sx] != 255) continue;
+    int left = sx, right = sx;
+    while (left > area.x0 && p[left - 1] == 255) left--;
+    while (right + 1 < area.x1 && p[right + 1] == 255) right++;
+    std::memset(p + left, 0, static_cast<size_t>(right - left + 1));
+    for (int ny = sy - 1; ny <= sy + 1; ny += 2) {
+      if (ny < area.y0 || ny >= area.y1) continue;
+      const uint8_t* q = row(img, ny);
+      for (int nx = left; nx <= right; nx++) {
+        if (q[nx] != 255) continue;
+        push_seed(top, nx, ny);
+        while (nx <= right && q[nx] == 255) nx++;
+      }
+    }
+  }
+}
+
+// --- normals of the bevel -------------------------------------------------------
+
+// The normal code of N = (nx, ny, 1); near_step tells whether an angle lies so
+// close to a step of the code that rounding in N could change it.
+int code_of_normal(double nx, double ny, bool* near_step) {
+  double azimuth = std::atan2(ny, nx) * 180.0 / kPi;
+  if (azimuth < 0.0) azimuth += 360.0;
+  double elevation = std::atan2(1.0, std::sqrt(nx * nx + ny * ny)) * 180.0 / kPi;
+  // Slopes are pushed towards flat, so that only the rim of a piece shows steep.
+  double raised = 90.0 * std::pow(elevation / 90.0, 0.4);
+  if (!(azimuth >= 0.0 && azimuth <= 360.0)) azimuth = 0.0;
+  if (!(raised >= 0.0 && raised <= 90.0)) raised = 0.0;
+  double fa = azimuth * 64.0 / 360.0 + 0.5, fe = raised / 6.0 + 0.5;
+  if (near_step != nullptr) {
+    constexpr double kNear = 1e-6;
+    *near_step = std::fabs(fa - std::floor(fa + 0.5)) < kNear ||
+                 std::fabs(fe - std::floor(fe + 0.5)) < kNear || azimuth < kNear || azimuth > 360.0 - kNear ||
+                 raised < kNear || raised > 90.0 - kNear;
+  }
+  int a = static_cast<int>(std::floor(fa));
+  if (a == 64) a = 0;
+  int e = static_cast<int>(std::floor(fe));
+  return (a << 4) | (e ^ 15);
+}
+
+int normal_code(int gv, int l, int u, int r, int d) {
+  if (l - gv == 0 && gv - u == 0) return 0;
+  uint16_t& entry = g.normals[(l - r + 255) * kDiffSpan + (d - u + 255)];
+  if (entry == kNormalUnknown) {
+    bool near_step = false;
+    int code = code_of_normal(g.slope * (l - r) / 2.0, g.slope * (d - u) / 2.0, &near_step);
+    entry = static_cast<uint16_t>(near_step ? kNormalExact : code);
+  }
+  if (entry == kNormalExact) return cut_normal_code(g.slope, gv, l, u, r, d);
+  return entry;
+}
+
+// Mask words of the box: coverage from the outline image, normal codes from the
+// bevel height field in the blur image.
+void mask_words(IMG* m, Rect box) {
+  const IMG* h = g.blur;
+  int w = h->width, hh = h->height;
+  // A box in the corner of the work image has no neighbours there: it stays flat.
+  bool flat = box.x0 == 0 && box.y0 == 0;
+  for (int y = box.y0; y < box.y1; y++) {
+    const uint8_t* cover = row(g.outline, y);
+    const uint8_t* hr = row(g.blur, y);
+    const uint8_t* up = y > 0 ? row(g.blur, y - 1) : nullptr;
+    const uint8_t* down = y + 1 < hh ? row(g.blur, y + 1) : nullptr;
+    uint8_t* out = img_pixels(m) + static_cast<ptrdiff_t>(y - box.y0) * m->pitch;
+    for (int x = box.x0; x < box.x1; x++) {
+      int a = cover[x];
+      int word = 0;
+      if (a != 0) {
+        int n = 0;
+        if (!flat) {
+          int gv = hr[x];
+          int l = x > 0 ? hr[x - 1] : 0;
+          int u = up != nullptr ? up[x] : 0;
+          int r = x + 1 < w ? hr[x + 1] : 0;
+          int d = down != nullptr ? down[x] : 0;
+          n = normal_code(gv, l, u, r, d);
+        }
+        word = (a == 255 && n == 0) ? MASK_FLAT : ((a >> 3) | (n << 5));
+      }
+      int at = 2 * (x - box.x0);
+      out[at] = static_cast<uint8_t>(word & 0xFF);
+      out[at + 1] = static_cast<uint8_t>(word >> 8);
+    }
+  }
+}
+
+// --- helpers of a shape ---------------------------------------------------------
+
+IMG* copy_out(IMG* src, Rect r) {
+  IMG* out = img_new(r.x1 - r.x0, r.y1 - r.y0, IMG_8BIT);
+  for (int y = r.y0; y < r.y1; y++)
+    std::memcpy(img_pixels(out) + static_cast<ptrdiff_t>(y - r.y0) * out->pitch, row(src, y) + r.x0,
+                static_cast<size_t>(r.x1 - r.x0));
+  return out;
+}
+
+// Blurs the outline into the blur image over box grown by the kernel's reach.
+void blur_outline(Rect box, double sigma) {
+  fill_rect(g.blur, g.blur_area, 0);
+  Rect area = grow(box, pix_blur_kernel(sigma, nullptr) + 1, g.blur);
+  for (int y = area.y0; y < area.y1; y++)
+    std::memcpy(row(g.blur, y) + area.x0, row(g.outline, y) + area.x0,
+                static_cast<size_t>(area.x1 - area.x0));
+  g.blur_area = area;
+  img_view v;
+  img_view_init(&v, g.blur, area.x0, area.y0);
+  v.width = area.x1 - area.x0;
+  v.height = area.y1 - area.y0;
+  cut_blur(&v, sigma);
+}
+
+// The work box of a shape: its control points with a margin, or the whole
+// work image when that does not fit inside.
+Rect shape_box(const dpoint* const* edges, const int* counts) {
+  double minx = edges[0][0].x, maxx = minx, miny = edges[0][0].y, maxy = miny;
+  for (int k = 0; k < 4; k++)
+    for (int i = 0; i < counts[k]; i++) {
+      minx = std::min(minx, edges[k][i].x);
+      maxx = std::max(maxx, edges[k][i].x);
+      miny = std::min(miny, edges[k][i].y);
+      maxy = std::max(maxy, edges[k][i].y);
+    }
+  int size = g.outline->width;
+  // Far outside the image (or not a number) is as good as the whole image.
+  if (!(minx > -size && maxx < 2.0 * size && miny > -size && maxy < 2.0 * size)) return whole(g.outline);
+  Rect r{floor_int(minx) - kBoxMargin, floor_int(miny) - kBoxMargin, floor_int(maxx) + kBoxMargin + 1,
+         floor_int(maxy) + kBoxMargin + 1};
+  if (r.x0 < 0 || r.y0 < 0 || r.x1 > size || r.y1 > size) return whole(g.outline);
+  return r;
+}
+
+}  // namespace
+
+// --- public -----------------------------------------------------------------------
+
+void cut_set_progress(const cut_progress* progress) {
+  g.progress = progress != nullptr ? *progress : cut_progress{};
+}
+
+const cut_constants* cut_get_constants() { return &g.constants; }
+
+int cut_lift() { return g.lift; }
+
+void cut_set_lift(int lift) { g.lift = lift; }
+
+piece_shape* shape_table() { return g.shapes; }
+
+int shape_count() { return g.shape_count; }
+
+void shape_table_alloc(int count) {
+  shape_table_free();
+  assert(count >= 0);
+  if (count <= 0) return;
+  g.shapes = static_cast<piece_shape*>(io_mem_alloc(sizeof(piece_shape) * static_cast<size_t>(count)));
+  std::memset(static_cast<void*>(g.shapes), 0, sizeof(piece_shape) * static_cast<size_t>(count));
+  g.shape_count = count;
+}
+
+void shape_table_free() {
+  for (int i = 0; i < g.shape_count; i++) {
+    img_free(g.shapes[i].mask);
+    img_free(g.shapes[i].shadow);
+  }
+  io_mem_free(g.shapes);
+  g.shapes = nullptr;
+  g.shape_count = 0;
+  g.shapes_cut = 0;
+}
+
+void mask_bbox(IMG* img, int* x, int* y, int* width, int* height) {
+  Rect r;
+  if (!bbox_in(img, whole(img), &r)) {
+    r = whole(img);
+    img_fill(img, 255);
+  }
+  *x = r.x0;
+  *y = r.y0;
+  *width = r.x1 - r.x0;
+  *height = r.y1 - r.y0;
+}
+
+int cut_coverage(double ax, double ay, double bx, double by) {
+  // Nearest side of each point: top 0, right 1, bottom 2, left 3, ties to the lower.
+  auto side = [](double x, double y) {
+    double d[4] = {std::fabs(y), std::fabs(x - 1.0), std::fabs(y - 1.0), std::fabs(x)};
+    int s = 0;
+    for (int i = 1; i < 4; i++)
+      if (d[i] < d[s]) s = i;
+    return s;
+  };
+  // The area of the pixel to the right of the chord: the inside of the clockwise outline.
+  double c = 0.0;
+  switch (side(ax, ay) * 4 + side(bx, by)) {
+    case 0 * 4 + 1:
+      c = 1.0 - (1.0 - ax) * by / 2.0;
+      break;
+    case 0 * 4 + 2:
+      c = (ax + bx) / 2.0;
+      break;
+    case 0 * 4 + 3:
+      c = ax * by / 2.0;
+      break;
+    case 1 * 4 + 0:
+      c = ay * (1.0 - bx) / 2.0;
+      break;
+    case 1 * 4 + 2:
+      c = 1.0 - (1.0 - bx) * (1.0 - ay) / 2.0;
+      break;
+    case 1 * 4 + 3:
+      c = (ay + by) / 2.0;
+      break;
+    case 2 * 4 + 0:
+      c = 1.0 - (ax + bx) / 2.0;
+      break;
+    case 2 * 4 + 1:
+      c = (1.0 - ax) * (1.0 - by) / 2.0;
+      break;
+    case 2 * 4 + 3:
+      c = 1.0 - ax * (1.0 - by) / 2.0;
+      break;
+    case 3 * 4 + 0:
+      c = 1.0 - ay * bx / 2.0;
+      break;
+    case 3 * 4 + 1:
+      c = 1.0 - (ay + by) / 2.0;
+      break;
+    case 3 * 4 + 2:
+      c = bx * (1.0 - ay) / 2.0;
+      break;
+    default:
+      c = 0.0;
+      break;  // in and out through the same side
+  }
+  // Truncated; 255 is kept for the inside, and a crossing found a hair past
+  // the pixel's side never makes a value outside the byte.
+  double v = 255.0 * c;
+  if (!(v > 0.0)) return 0;
+  return v >= 254.0 ? 254 : static_cast<int>(v);
+}
+
+void cut_trace(IMG* img, const dpoint* points, int count) { trace(img, whole(img), points, count); }
+
+int cut_normal_code(double k, int gv, int l, int u, int r, int d) {
+  if (l - gv == 0 && gv - u == 0) return 0;
+  // The mean of the normals of the backward and the forward tangents.
+  double n1x = k * (l - gv), n1y = k * (gv - u);
+  double n2x = k * (gv - r), n2y = k * (d - gv);
+  return code_of_normal((n1x + n2x) / 2.0, (n1y + n2y) / 2.0, nullptr);
+}
+
+void cut_blur(img_view* view, double sigma) {
+  int w = view->width, h = view->height;
+  if (w <= 0 || h <= 0) return;
+  int r = pix_blur_kernel(sigma, nullptr);
+  if (r == 0) return;
+  int taps = 2 * r + 1;
+  int kernel_stack[256];
+  int* kernel =
+      taps <= 256 ? kernel_stack : static_cast<int*>(io_mem_alloc(sizeof(int) * static_cast<size_t>(taps)));
+  pix_blur_kernel(sigma, kernel);
+  int64_t divisor = 0;
+  for (int j = 0; j < 2 * r; j++) divisor += kernel[j];
+  // Whole numbers below 2^24 are exact in a float, sums and products alike (in
+  // any order, so the sums may be grouped as is quickest), and
+  // a quotient below 256 is then never rounded across a whole number; beyond
+  // that (or for more than one byte a pixel) pix_blur does it.
+  if (img_color_bytes(view->format) != 1 || divisor * 255 >= (1 << 24) || taps > 256) {
+    if (kernel != kernel_stack) io_mem_free(kernel);
+    pix_blur(view, sigma);
+    return;
+  }
+  float weight[256];
+  for (int j = 0; j < 2 * r; j++) weight[j] = static_cast<float>(kernel[j]);
+  const v4f n = splat(static_cast<float>(divisor));
+
+  // Rows of floats padded to whole groups of four, the padding zero, and per
+  // row the groups that may hold non-zero samples, [first, last).
+  int groups = (w + 3) / 4, w4 = 4 * groups;
+  size_t plane = static_cast<size_t>(w4) * h;
+  size_t line = static_cast<size_t>(w4) + 2 * static_cast<size_t>(r) + 4;
+  float* in = scratch(2 * plane + w4 + line + 4 * static_cast<size_t>(h));
+  float* mid = in + plane;
+  float* acc = mid + plane;
+  float* ext = acc + w4;
+  auto* first = reinterpret_cast<int32_t*>(ext + line);
+  int32_t* last = first + h;
+  int32_t* mid_first = last + h;
+  int32_t* mid_last = mid_first + h;
+  uint8_t* px = view->pixels;
+  ptrdiff_t pitch = view->pitch;
+  for (int y = 0; y < h; y++) {
+    const uint8_t* src = px + y * pitch;
+    float* dst = in + static_cast<size_t>(y) * w4;
+    int lo = 0, hi = w;
+    while (lo < w && src[lo] == 0) lo++;
+    while (hi > lo && src[hi - 1] == 0) hi--;
+    std::fill(dst, dst + w4, 0.0f);
+    for (int x = lo; x < hi; x++) dst[x] = src[x];
+    first[y] = lo < hi ? lo / 4 : 0;
+    last[y] = lo < hi ? (hi + 3) / 4 : 0;
+  }
+
+  // Columns first: a row of the result is the weighted sum of 2r rows of the
+  // source, the rows before the top and past the bottom repeating the edge rows.
+  for (int y = 0; y < h; y++) {
+    int lo = groups, hi = 0;
+    for (int t = 0; t < 2 * r; t++) {
+      int sy = std::clamp(y - r + t, 0, h - 1);
+      if (first[sy] < last[sy]) {
+        lo = std::min(lo, static_cast<int>(first[sy]));
+        hi = std::max(hi, static_cast<int>(last[sy]));
+      }
+    }
+    float* out = mid + static_cast<size_t>(y) * w4;
+    mid_first[y] = lo;
+    mid_last[y] = hi;
+    if (lo >= hi) continue;
+    const float* rows[256];
+    for (int t = 0; t < 2 * r; t++) rows[t] = in + static_cast<size_t>(std::clamp(y - r + t, 0, h - 1)) * w4;
+    for (int q = lo; q < hi; q++) {
+      // The kernel is symmetric about its centre t = r: samples at equal
+      // distances on both sides are added first and weighted once.
+      v4f sum = splat(weight[0]) * load4(rows[0] + 4 * q) + splat(weight[r]) * load4(rows[r] + 4 * q);
+      for (int i = 1; i < r; i++)
+        sum += splat(weight[r + i]) * (load4(rows[r - i] + 4 * q) + load4(rows[r + i] + 4 * q));
+      store4(out + 4 * q, whole(sum / n));
+    }
+  }
+
+  // Then rows, over a copy of each row that repeats its first and last samples.
+  for (int y = 0; y < h; y++) {
+    uint8_t* out = px + y * pitch;
+    if (mid_first[y] >= mid_last[y]) {
+      std::memset(out, 0, static_cast<size_t>(w));
+      continue;
+    }
+    float* src = mid + static_cast<size_t>(y) * w4;
+    // Outside the groups worked on, the row is zero.
+    std::fill(src, src + 4 * mid_first[y], 0.0f);
+    std::fill(src + 4 * mid_last[y], src + w4, 0.0f);
+    int lo = 4 * mid_first[y], hi = std::min(4 * mid_last[y], w);
+    for (int i = 0; i < r; i++) ext[i] = src[0];
+    std::memcpy(ext + r, src, sizeof(float) * static_cast<size_t>(w));
+    for (int i = 0; i < r + 4 + w4 - w; i++) ext[r + w + i] = src[w - 1];
+    // Only outputs whose window reaches the non-zero samples can be non-zero.
+    int from = std::max(lo - r + 1, 0) / 4, to = std::min(hi - 1 + r, w - 1) / 4 + 1;
+    for (int q = from; q < to; q++) {
+      const float* e = ext + 4 * q;
+      v4f sum = splat(weight[0]) * load4(e) + splat(weight[r]) * load4(e + r);
+      for (int i = 1; i < r; i++) sum += splat(weight[r + i]) * (load4(e + r - i) + load4(e + r + i));
+      store4(acc + 4 * q, whole(sum / n));
+    }
+    int a = 4 * from, b = std::min(4 * to, w);
+    std::memset(out, 0, static_cast<size_t>(a));
+    for (int x = a; x < b; x++) out[x] = static_cast<uint8_t>(acc[x]);
+    std::memset(out + b, 0, static_cast<size_t>(w - b));
+  }
+  if (kernel != kernel_stack) io_mem_free(kernel);
+}
+
+void cut_setup(int size) {
+  assert(size >= 1);
+  cut_done();
+  int s = std::min(size, 150);
+  cut_constants& c = g.constants;
+  c.work_size = 4 * size;
+  c.offset = 3 * size / 2;
+  c.shadow_sigma = 0.05 * s;
+  c.bevel_sigma = std::max(s / 90.0, 0.5);
+  c.bevel_depth = s < 100 ? s / 30.0 : static_cast<double>(s) * s / 2250.0;
+  c.lift = std::max(static_cast<int>(std::floor(s / 21.0 + 0.5)), 1);
+  g.lift = c.lift;
+  g.slope = c.bevel_depth / 127.0;
+  for (int v = 0; v < 256; v++) g.shadow_scale[v] = static_cast<uint8_t>(v * kShadowScale / 255);
+  g.outline = img_new(c.work_size, c.work_size, IMG_8BIT);
+  g.blur = img_new(c.work_size, c.work_size, IMG_8BIT);
+  img_fill(g.outline, 0);
+  img_fill(g.blur, 0);
+  g.outline_area = g.blur_area = Rect{0, 0, 0, 0};
+  g.normals = static_cast<uint16_t*>(io_mem_alloc(sizeof(uint16_t) * kDiffSpan * kDiffSpan));
+  std::memset(g.normals, 0xFF, sizeof(uint16_t) * kDiffSpan * kDiffSpan);
+}
+
+void cut_done() {
+  img_free(g.outline);
+  img_free(g.blur);
+  io_mem_free(g.normals);
+  io_mem_free(g.stack);
+  io_mem_free(g.scratch);
+  g.outline = g.blur = nullptr;
+  g.normals = nullptr;
+  g.stack = nullptr;
+  g.stack_size = 0;
+  g.scratch = nullptr;
+  g.scratch_size = 0;
+}
+
+void cut_shape(const shape_key* key) {
+  if (g.outline == nullptr) io_fatal("cut_shape: no cut_setup");
+  if (g.shapes_cut >= g.shape_count) io_fatal("cut_shape: shape table is full");
+  const int off = g.constants.offset;
+  IMG* outline = g.outline;
+
+  // The four edges placed clockwise from corner to corner.
+  dpoint placed[4][MAX_CONTROLPOINTS];
+  const dpoint* edges[4];
+  int counts[4];
+  for (int k = 0; k < 4; k++) {
+    dpoint* points;
+    curve_get(key->types[k] & 0xFF, &points, &counts[k]);
+    std::memcpy(placed[k], points, sizeof(dpoint) * static_cast<size_t>(counts[k]));
+    int n = (k + 1) % 4;
+    curve_place(placed[k], counts[k], key->corners[2 * k] + off, key->corners[2 * k + 1] + off,
+                key->corners[2 * n] + off, key->corners[2 * n + 1] + off);
+    edges[k] = placed[k];
+  }
+
+  // Outline: untouched pixels 255, traced pixels their coverage, then the
+  // outside cleared from the box's corner, which joins the work image's outside.
+  fill_rect(outline, g.outline_area, 0);
+  Rect box = shape_box(edges, counts);
+  fill_rect(outline, box, 255);
+  g.outline_area = box;
+  for (int k = 0; k < 4; k++) trace(outline, box, edges[k], counts[k]);
+  if (row(outline, box.y0)[box.x0] == 255) flood_clear(outline, box, box.x0, box.y0);
+
+  // Straight axis-aligned edges end exactly on the grid line, without anti-aliasing.
+  for (int k = 0; k < 4; k++) {
+    if ((key->types[k] & 0xFF & ~CURVE_MIRROR) != 0) continue;
+    int n = (k + 1) % 4;
+    int x = key->corners[2 * k] + off, y = key->corners[2 * k + 1] + off;
+    Rect clear = box;
+    if (key->corners[2 * k + 1] == key->corners[2 * n + 1]) {
+      if (k == 2)
+        clear.y0 = std::max(clear.y0, y);
+      else
+        clear.y1 = std::min(clear.y1, y);
+    } else if (key->corners[2 * k] == key->corners[2 * n]) {
+      if (k == 1)
+        clear.x0 = std::max(clear.x0, x);
+      else
+        clear.x1 = std::min(clear.x1, x);
+    } else {
+      continue;
+    }
+    fill_rect(outline, clear, 0);
+  }
+
+  Rect cover;
+  if (!bbox_in(outline, box, &cover)) {
+    cover = whole(outline);
+    img_fill(outline, 255);
+    g.outline_area = cover;
+  }
+  piece_shape& shape = g.shapes[g.shapes_cut];
+  shape.mask_dx = cover.x0 - off;
+  shape.mask_dy = cover.y0 - off;
+
+  // Drop shadow: the outline blurred and darkened to 75 %.
+  blur_outline(cover, g.constants.shadow_sigma);
+  for (int y = g.blur_area.y0; y < g.blur_area.y1; y++) {
+    uint8_t* p = row(g.blur, y);
+    for (int x = g.blur_area.x0; x < g.blur_area.x1; x++) p[x] = g.shadow_scale[p[x]];
+  }
+  Rect shadow;
+  if (!bbox_in(g.blur, g.blur_area, &shadow)) {
+    shadow = whole(g.blur);
+    img_fill(g.blur, 255);
+    g.blur_area = shadow;
+  }
+  shape.shadow = copy_out(g.blur, shadow);
+  shape.shadow_dx = shadow.x0 - off - shape.mask_dx;
+  shape.shadow_dy = shadow.y0 - off - shape.mask_dy;
+
+  // Bevel: the outline blurred a little is a height field; its slopes give normals.
+  blur_outline(cover, g.constants.bevel_sigma);
+  shape.mask = img_new(cover.x1 - cover.x0, cover.y1 - cover.y0, IMG_16BIT);
+  mask_words(shape.mask, cover);
+  g.shapes_cut++;
+}
+
+void cut_pieces() {
+  const puzzle_desc* desc = puzzle_current();
+  const grid_point* grid = layout_grid();
+  int cols, rows, mx, my;
+  layout_get_metrics(&cols, &rows, &mx, &my);
+  assert(grid != nullptr || cols * rows == 0);
+  int count = cols * rows;
+
+  // 1-2. The outline of every piece, equal outlines sharing the index of the
+  // first; a hash of the twelve values finds the first equal one at once.
+  auto* keys =
+      static_cast<shape_key*>(io_mem_alloc(sizeof(shape_key) * static_cast<size_t>(std::max(count, 1))));
+  auto* piece_key = static_cast<int*>(io_mem_alloc(sizeof(int) * static_cast<size_t>(std::max(count, 1))));
+  size_t buckets = 16;
+  while (buckets < 2 * static_cast<size_t>(count)) buckets *= 2;
+  auto* hash = static_cast<int*>(io_mem_alloc(sizeof(int) * buckets));
+  std::fill(hash, hash + buckets, -1);
+  int key_count = 0;
+  for (int i = 0; i < rows; i++) {
+    for (int j = 0; j < cols; j++) {
+      const grid_point& tl = grid[i * (cols + 1) + j];
+      const grid_point& tr = grid[i * (cols + 1) + j + 1];
+      const grid_point& br = grid[(i + 1) * (cols + 1) + j + 1];
+      const grid_point& bl = grid[(i + 1) * (cols + 1) + j];
+      shape_key k;
+      k.corners[0] = 0;
+      k.corners[1] = 0;
+      k.corners[2] = tr.x - tl.x;
+      k.corners[3] = tr.y - tl.y;
+      k.corners[4] = br.x - tl.x;
+      k.corners[5] = br.y - tl.y;
+      k.corners[6] = bl.x - tl.x;
+      k.corners[7] = bl.y - tl.y;
+      // Bottom and left run against their stored direction, which turns their mirror bit.
+      k.types[0] = tl.h_type;
+      k.types[1] = tr.v_type;
+      k.types[2] = bl.h_type ^ CURVE_MIRROR;
+      k.types[3] = tl.v_type ^ CURVE_MIRROR;
+      uint32_t h = 2166136261u;
+      for (int32_t v : k.corners) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
+      for (int32_t v : k.types) h = (h ^ static_cast<uint32_t>(v)) * 16777619u;
+      size_t b = h & (buckets - 1);
+      while (hash[b] >= 0 && std::memcmp(&keys[hash[b]], &k, sizeof k) != 0) b = (b + 1) & (buckets - 1);
+      if (hash[b] < 0) {
+        keys[key_count] = k;
+        hash[b] = key_count++;
+      }
+      piece_key[i * cols + j] = hash[b];
+    }
+  }
+  io_mem_free(hash);
+
+  // 3. One cut per distinct outline, with the progress panel stepping along.
+  shape_table_alloc(key_count);
+  cut_setup(desc->piece_size);
+  if (g.progress.begin != nullptr) g.progress.begin(key_count);
+  for (int k = 0; k < key_count; k++) {
+    if (g.progress.step != nullptr) g.progress.step(CUT_PROGRESS_TEXT, k);
+    cut_shape(&keys[k]);
+  }
+  if (g.progress.step != nullptr) g.progress.step(CUT_PROGRESS_TEXT, key_count);
+  if (g.progress.end != nullptr) g.progress.end();
+  cut_done();
+  io_mem_free(keys);
+
+  // 4-6. The pieces: picture position of their TL corner, shape, and the
+  // neighbours above, left, below and right, those that exist.
+  piece_table_alloc(count);
+  piece* table = pieces();
+  for (int i = 0; i < rows; i++) {
+    for (int j = 0; j < cols; j++) {
+      piece& p = table[i * cols + j];
+      const grid_point& tl = grid[i * (cols + 1) + j];
+      p.pic_x = tl.x + mx;
+      p.pic_y = tl.y + my;
+      p.shape = piece_key[i * cols + j];
+      p.ncount = 0;
+      if (i > 0) p.neighbours[p.ncount++] = (i - 1) * cols + j;
+      if (j > 0) p.neighbours[p.ncount++] = i * cols + j - 1;
+      if (i < rows - 1) p.neighbours[p.ncount++] = (i + 1) * cols + j;
+      if (j < cols - 1) p.neighbours[p.ncount++] = i * cols + j + 1;
+    }
+  }
+  io_mem_free(piece_key);
+}

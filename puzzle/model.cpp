@@ -1,0 +1,361 @@
+// The open puzzle. One description, one grid while cutting, one piece table
+// and one z-order list; the table size and the carry delta of the play table
+// live here too, because bringing pieces to rest needs them.
+#include "puzzle/model.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "gfx/draw.h"
+#include "gfx/img.h"
+#include "io/gdi.h"
+#include "io/log.h"
+#include "io/mem.h"
+#include "puzzle/cut.h"
+#include "puzzle/geometry.h"
+#include "puzzle/rtrand.h"
+
+namespace {
+
+// Where the puzzle's generator starts, for every layout and at start-up.
+constexpr uint32_t kRandomStart = 0xABCD1234u;
+// Band at the top of the table that shuffled pieces keep clear of.
+constexpr int kShuffleTop = 20;
+
+struct State {
+  puzzle_desc desc{};
+  int columns = 0, rows = 0;
+  int margin_x = 0, margin_y = 0;
+  grid_point* grid = nullptr;
+  piece* pieces = nullptr;
+  int count = 0;
+  piece* bottom = nullptr;
+  piece* top = nullptr;
+  int percent = 0;
+  uint32_t random = kRandomStart;
+  int table_w = 0, table_h = 0;
+  int delta_x = 0, delta_y = 0;
+};
+State g;
+
+// How far the piece's centre lies off the table, as the move that brings it back.
+void correction(const piece* p, int* dx, int* dy) {
+  piece copy = *p;
+  int32_t tl[2], br[2];
+  piece_geometry(&copy, 0, tl, br);
+  if (br[0] < tl[0]) {  // a piece without an image has no centre to keep
+    *dx = *dy = 0;
+    return;
+  }
+  int cx = (tl[0] + br[0]) / 2, cy = (tl[1] + br[1]) / 2;
+  *dx = cx < 0 ? -cx : cx > g.table_w ? g.table_w - cx : 0;
+  *dy = cy < 0 ? -cy : cy > g.table_h ? g.table_h - cy : 0;
+}
+
+}  // namespace
+
+void random_reset() { g.random = kRandomStart; }
+
+uint32_t next_random(uint32_t n) {
+  if (n == 0) return 0;
+  g.random = g.random * 1103515245u + 12345u;
+  return (g.random >> 16) % n;
+}
+
+puzzle_desc* puzzle_current() { return &g.desc; }
+
+void layout_metrics(const puzzle_desc* desc, int* columns, int* rows, int* margin_x, int* margin_y) {
+  int s = desc->piece_size;
+  if (s <= 0 || desc->pic_width < 0 || desc->pic_height < 0) {
+    *columns = *rows = *margin_x = *margin_y = 0;
+    return;
+  }
+  *columns = desc->pic_width / s;
+  *rows = desc->pic_height / s;
+  *margin_x = (desc->pic_width - s * *columns) / 2;
+  *margin_y = (desc->pic_height - s * *rows) / 2;
+}
+
+void layout_build(puzzle_desc* desc) {
+  // The create room and the box reader refuse anything else before it gets here.
+  assert(desc->piece_size >= LAYOUT_MIN_PIECE_SIZE);
+  assert(desc->pic_width >= desc->piece_size && desc->pic_height >= desc->piece_size);
+  assert((desc->edge_type & ~CURVE_MIRROR) >= 0 && (desc->edge_type & ~CURVE_MIRROR) < CURVE_COUNT);
+  random_reset();
+  layout_free();
+  g.desc = *desc;
+  layout_metrics(desc, &g.columns, &g.rows, &g.margin_x, &g.margin_y);
+  int64_t count = static_cast<int64_t>(g.columns) * g.rows;
+  assert(count <= LAYOUT_MAX_PIECES);
+  if (count > LAYOUT_MAX_PIECES) {
+    log_message("layout_build: %lli pieces are more than the game lays out\n", static_cast<long long>(count));
+    g.columns = g.rows = 0;
+    count = 0;
+  }
+  desc->piece_count = g.desc.piece_count = static_cast<int32_t>(count);
+  int c = g.columns, r = g.rows, s = g.desc.piece_size;
+  size_t points = static_cast<size_t>(c + 1) * static_cast<size_t>(r + 1);
+  g.grid = static_cast<grid_point*>(io_mem_alloc(sizeof(grid_point) * points));
+  std::memset(static_cast<void*>(g.grid), 0, sizeof(grid_point) * points);
+  int l = s * g.desc.jitter / 100;
+  for (int i = 0; i <= r; i++) {
+    for (int j = 0; j <= c; j++) {
+      grid_point& p = g.grid[i * (c + 1) + j];
+      p.x = j * s;
+      p.y = i * s;
+      if (l != 0 && j > 0 && j < c && i > 0 && i < r) {
+        p.x += static_cast<int>(2 * l * static_cast<int>(next_random(100)) / 100) - l;
+        p.y += static_cast<int>(2 * l * static_cast<int>(next_random(100)) / 100) - l;
+      }
+      // The tabs alternate like a chequerboard.
+      p.h_type = p.v_type = g.desc.edge_type | ((i + j) % 2 != 0 ? CURVE_MIRROR : 0);
+      if (j == 0 || j == c) p.v_type = 0;
+      if (i == 0 || i == r) p.h_type = 0;
+    }
+  }
+}
+
+void layout_free() {
+  io_mem_free(g.grid);
+  g.grid = nullptr;
+}
+
+const grid_point* layout_grid() { return g.grid; }
+
+void layout_get_metrics(int* columns, int* rows, int* margin_x, int* margin_y) {
+  *columns = g.columns;
+  *rows = g.rows;
+  *margin_x = g.margin_x;
+  *margin_y = g.margin_y;
+}
+
+void layout_outline_draw(int x, int y) {
+  if (g.grid == nullptr) return;
+  ge_set_pen(PEN_SOLID, 0);
+  int c = g.columns, r = g.rows;
+  for (int i = 0; i <= r; i++) {
+    for (int j = 0; j <= c; j++) {
+      // Inner lines are drawn one pixel up and left, onto the last pixel of
+      // the piece before them; both ends of an edge use its start's offset.
+      int ox = x + g.margin_x - (j > 0 ? 1 : 0), oy = y + g.margin_y - (i > 0 ? 1 : 0);
+      const grid_point& p = g.grid[i * (c + 1) + j];
+      if (j < c) {
+        const grid_point& q = g.grid[i * (c + 1) + j + 1];
+        curve_draw(p.h_type, ox + p.x, oy + p.y, ox + q.x, oy + q.y);
+      }
+      if (i < r) {
+        const grid_point& q = g.grid[(i + 1) * (c + 1) + j];
+        curve_draw(p.v_type, ox + p.x, oy + p.y, ox + q.x, oy + q.y);
+      }
+    }
+  }
+}
+
+void piece_table_alloc(int count) {
+  piece_table_free();
+  assert(count >= 0);
+  if (count <= 0) return;
+  g.pieces = static_cast<piece*>(io_mem_alloc(sizeof(piece) * static_cast<size_t>(count)));
+  std::memset(static_cast<void*>(g.pieces), 0, sizeof(piece) * static_cast<size_t>(count));
+  g.count = count;
+}
+
+void piece_table_free() {
+  io_mem_free(g.pieces);
+  g.pieces = nullptr;
+  g.count = 0;
+  g.bottom = g.top = nullptr;
+}
+
+piece* pieces() { return g.pieces; }
+
+int piece_count() { return g.count; }
+
+void pieces_bind_shapes() {
+  const piece_shape* shapes = shape_table();
+  for (int i = 0; i < g.count; i++) {
+    piece& p = g.pieces[i];
+    assert(p.shape >= 0 && p.shape < shape_count());
+    const piece_shape& s = shapes[p.shape];
+    p.pic_x += s.mask_dx;
+    p.pic_y += s.mask_dy;
+    const IMG* images[2] = {s.mask, s.shadow};
+    dpoint* tex[2] = {p.tex, p.shadow_tex};
+    for (int k = 0; k < 2; k++) {
+      if (images[k] == nullptr) continue;
+      double w = images[k]->width - 1, h = images[k]->height - 1;
+      tex[k][0] = {0, 0};
+      tex[k][1] = {w, 0};
+      tex[k][2] = {w, h};
+      tex[k][3] = {0, h};
+    }
+  }
+}
+
+void table_set_size(int width, int height) {
+  g.table_w = width;
+  g.table_h = height;
+}
+
+void table_get_size(int* width, int* height) {
+  *width = g.table_w;
+  *height = g.table_h;
+}
+
+void table_delta_add(int dx, int dy) {
+  g.delta_x += dx;
+  g.delta_y += dy;
+}
+
+void table_delta_get(int* dx, int* dy) {
+  *dx = g.delta_x;
+  *dy = g.delta_y;
+}
+
+void table_delta_reset() { g.delta_x = g.delta_y = 0; }
+
+void pieces_shuffle() {
+  int s = g.desc.piece_size;
+  // Turned pieces reach up to a piece above their position: keep them off the top band.
+  int top = g.desc.rotate ? s + kShuffleTop : kShuffleTop;
+  for (int i = 0; i < g.count; i++) {
+    piece& p = g.pieces[i];
+    p.group = -1;
+    int x = rt_rand_mod(g.table_w - s);
+    int y = top + rt_rand_mod(g.table_h - s - top);
+    int angle = g.desc.rotate ? rt_rand_mod(4) * 90 : 0;
+    p.x = x;
+    p.y = y;
+    p.lift = 0;
+    p.angle = angle;
+    zorder_to_top(&p);
+  }
+  for (int i = 0; i < 2 * g.count; i++) zorder_to_top(&g.pieces[rt_rand_mod(g.count)]);
+  pieces_settle();
+}
+
+void pieces_settle() {
+  for (int i = 0; i < g.count; i++) {
+    piece& p = g.pieces[i];
+    p.dirty = p.selected = p.carried = p.turning = p.turn_queued = 0;
+    p.dropped = 1;
+    int a = p.angle / 90 * 90 % 360;
+    p.angle = a < 0 ? a + 360 : a;
+  }
+  keep_on_table();
+  for (int i = 0; i < g.count; i++) {
+    piece& p = g.pieces[i];
+    piece_update_rects(&p);
+    p.drawn_x = p.x;
+    p.drawn_y = p.y;
+    p.drawn_lift = p.lift;
+    p.drawn_angle = p.angle;
+  }
+  connected_percent_update();
+  table_delta_reset();
+}
+
+void keep_on_table() {
+  for (int i = 0; i < g.count; i++) {
+    piece& p = g.pieces[i];
+    if (!p.dropped) continue;
+    int dx, dy;
+    if (p.group == -1) {
+      correction(&p, &dx, &dy);
+      p.x += dx;
+      p.y += dy;
+      p.dropped = 0;
+      continue;
+    }
+    // A group moves only as far as its best-placed member needs.
+    int64_t best = -1;
+    dx = dy = 0;
+    for (int k = 0; k < g.count && best != 0; k++) {
+      if (g.pieces[k].group != p.group) continue;
+      int mx, my;
+      correction(&g.pieces[k], &mx, &my);
+      int64_t cost = static_cast<int64_t>(mx) * mx + static_cast<int64_t>(my) * my;
+      if (best < 0 || cost < best) {
+        best = cost;
+        dx = mx;
+        dy = my;
+      }
+    }
+    int group = p.group;
+    for (int k = 0; k < g.count; k++) {
+      piece& q = g.pieces[k];
+      if (q.group != group) continue;
+      q.x += dx;
+      q.y += dy;
+      q.dropped = 0;
+    }
+  }
+}
+
+int group_size(const piece* p) {
+  if (p->group == -1) return 1;
+  int n = 0;
+  for (int i = 0; i < g.count; i++)
+    if (g.pieces[i].group == p->group) n++;
+  return n;
+}
+
+void connected_percent_update() {
+  // Every connection is counted from both of its sides.
+  int64_t connected = 0, total = 0;
+  for (int i = 0; i < g.count; i++) {
+    const piece& p = g.pieces[i];
+    for (int k = 0; k < p.ncount; k++) {
+      total++;
+      int q = p.neighbours[k];
+      if (p.group != -1 && q >= 0 && q < g.count && g.pieces[q].group == p.group) connected++;
+    }
+  }
+  int percent = total > 0 ? static_cast<int>(connected * 100 / total) : 0;
+  if (percent == 0 && connected > 0) percent = 1;
+  g.percent = percent;
+}
+
+int connected_percent() { return g.percent; }
+
+void connected_percent_set(int percent) { g.percent = percent; }
+
+piece* zorder_bottom() { return g.bottom; }
+
+piece* zorder_top() { return g.top; }
+
+void zorder_unlink(piece* p) {
+  // The ends move only when p is one of them, so a piece not in the list leaves it alone.
+  if (p->below != nullptr)
+    p->below->above = p->above;
+  else if (g.bottom == p)
+    g.bottom = p->above;
+  if (p->above != nullptr)
+    p->above->below = p->below;
+  else if (g.top == p)
+    g.top = p->below;
+  p->below = p->above = nullptr;
+}
+
+void zorder_to_top(piece* p) {
+  if (g.top == p) return;
+  zorder_unlink(p);
+  p->below = g.top;
+  if (g.top != nullptr)
+    g.top->above = p;
+  else
+    g.bottom = p;
+  g.top = p;
+}
+
+void zorder_insert_above(piece* ref, piece* p) {
+  if (p == ref || ref->above == p) return;
+  zorder_unlink(p);
+  p->below = ref;
+  p->above = ref->above;
+  if (ref->above != nullptr)
+    ref->above->below = p;
+  else
+    g.top = p;
+  ref->above = p;
+}
