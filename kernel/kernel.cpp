@@ -22,6 +22,9 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "kernel/startup.h"
+#include "puzzle/curve.h"
+#include "puzzle/model.h"
+#include "puzzle/rtrand.h"
 #include "ui/button.h"
 #include "ui/lang.h"
 #include "ui/slider.h"
@@ -91,6 +94,8 @@ void kernel_init() {
   ge_init("sfiles/skin.ini");
   shadow_init();
   window_init();
+  random_reset();
+  rt_srand(1);
   fonts_init(lt_get_charset());
   slider_set_font(&font_small, ge_color(GE_TRACKBAR_TEXT), ge_color(GE_TRACKBAR_TEXT_SHADOW));
   button_set_font(&font_medium, ge_color(GE_BUTTON_TEXT_ACTIVE), ge_color(GE_BUTTON_TEXT_INACTIVE),
@@ -98,6 +103,7 @@ void kernel_init() {
   window_set_caption_font(&font_small, ge_color(GE_WINDOW_TITLE_TEXT), ge_color(GE_WINDOW_TITLE_TEXT_SHADOW));
   // 13. "MAPI OK" / "MAPI NO" on the splash.
   // 14. Curves, the largest picture size, message panels, background pictures.
+  curve_load_all();
   // 15-18. The store room, create room, gallery room and play room.
   // 19. Enter the store room.
   // 20. The splash stays at least 4000 ms, then closes.
@@ -108,7 +114,8 @@ void kernel_done() {
   window_done();
   fonts_done();
   lt_done();
-  // Background pictures and curves come down here as their modules arrive.
+  // Background pictures come down here as their module arrives.
+  curve_free_all();
   // "OldScreenSize", after the rooms have saved their windows.
   screen_size_save();
   // Temporary files and sound come down here as their modules arrive.
