@@ -183,8 +183,8 @@ int slider_create(int parent, int flags, int x, int y, int width, int frame_styl
   s->frame_style = frame_style;
   s->track_end = width - SLIDER_TRACK_INSET;
   int index = window_register(parent, TWS_CHILD, x, y, width, SLIDER_HEIGHT, slider_proc, s);
-  s->left_button =
-      button_register(index, BS_PUSH | BS_ICON, 0, 0, SLIDER_HEIGHT, SLIDER_HEIGHT, kElementLeft, nullptr, 0, 0);
+  s->left_button = button_register(index, BS_PUSH | BS_ICON, 0, 0, SLIDER_HEIGHT, SLIDER_HEIGHT, kElementLeft,
+                                   nullptr, 0, 0);
   s->right_button = button_register(index, BS_PUSH | BS_ICON, width - SLIDER_HEIGHT, 0, SLIDER_HEIGHT,
                                     SLIDER_HEIGHT, kElementRight, nullptr, 0, 0);
   slider_set_range(index, 0, 10);

@@ -51,7 +51,7 @@ struct Window {
   int hover = 0;
   char* title = nullptr;
   int roll_button = -1, unroll_button = -1, close_button = -1;
-  shadow* shade = nullptr;       // in use: the own one, or the shared one while rolled
+  shadow* shade = nullptr;  // in use: the own one, or the shared one while rolled
   shadow* own_shadow = nullptr;
   int rolled = 0;
   int unrolled_width = 0, unrolled_height = 0;
@@ -68,8 +68,8 @@ struct Capture {
   int last_x = 0, last_y = 0;
   int anchor_x = 0, anchor_y = 0;  // band corners, screen
   int corner_x = 0, corner_y = 0;
-  int32_t band[4] = {};            // normalised band, screen: x, y, width, height
-  int32_t relative[4] = {};        // what WE_DRAG_MOVE and WE_BAND_CHANGE point at
+  int32_t band[4] = {};      // normalised band, screen: x, y, width, height
+  int32_t relative[4] = {};  // what WE_DRAG_MOVE and WE_BAND_CHANGE point at
 };
 
 struct State {
@@ -386,8 +386,8 @@ void place_get(int index, wnd_place* out) {
   out->rolled = window_is_rolled(index);
 }
 
-const wnd_place_ops kPlaceOps = {place_get,         window_set_size, window_move, window_show, window_set_rolled,
-                                 window_keep_on_screen};
+const wnd_place_ops kPlaceOps = {place_get,   window_set_size,   window_move,
+                                 window_show, window_set_rolled, window_keep_on_screen};
 
 }  // namespace
 
@@ -415,7 +415,8 @@ void window_done() {
   g = State{};
 }
 
-int window_register(int parent, int style, int x, int y, int width, int height, window_proc proc, void* data) {
+int window_register(int parent, int style, int x, int y, int width, int height, window_proc proc,
+                    void* data) {
   if (g.count >= MAX_WINDOWS) io_fatal("window_register: windows[] is full");
   if (style & (TWS_MOVABLE | TWS_CAPTION)) style |= TWS_SHADOW;
   int index = g.count++;
@@ -652,7 +653,8 @@ void window_keep_on_screen(int index) {
   Window& w = w_at(index);
   const int left = 64, top = 32, right = screen.width - 32, bottom = screen.height - 32;
   // Any overlap with the reachable area is enough.
-  if (std::max(w.x, left) < std::min(w.x + w.width, right) && std::max(w.y, top) < std::min(w.y + w.height, bottom))
+  if (std::max(w.x, left) < std::min(w.x + w.width, right) &&
+      std::max(w.y, top) < std::min(w.y + w.height, bottom))
     return;
   const int corners[4][2] = {
       {w.x, w.y}, {w.x + w.width, w.y}, {w.x, w.y + w.height}, {w.x + w.width, w.y + w.height}};

@@ -76,8 +76,7 @@ void window_init();
 // Sends WE_DESTROY to every window in creation order and frees what the windows own.
 void window_done();
 // A new window (caption buttons and shadow included); fatal when the table is full.
-int window_register(int parent, int style, int x, int y, int width, int height, window_proc proc,
-                    void* data);
+int window_register(int parent, int style, int x, int y, int width, int height, window_proc proc, void* data);
 // Installs the modal host; null takes it back (modal windows then do not block).
 void window_set_modal_host(const window_modal_host* host);
 

@@ -58,13 +58,14 @@ TEST_F(Look, CaptionedShadowedPanelsWithButtonsAndASlider) {
   const int full = TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON | TWS_CLOSE_BUTTON;
   int options = window_register(table, full, 40, 60, 290, 250, panel_proc, nullptr);
   window_set_title(options, "Puzzle options");
-  int turn = button_register(options, BS_TOGGLE | BS_ICON | BS_TEXT | BS_NOTIFY, 14, 34, 0, 0, 2, "Turn pieces", 0,
-                             0);
+  int turn = button_register(options, BS_TOGGLE | BS_ICON | BS_TEXT | BS_NOTIFY, 14, 34, 0, 0, 2,
+                             "Turn pieces", 0, 0);
   button_set_state(turn, 1);
   const char* sizes[] = {"Small pieces", "Medium pieces", "Large pieces"};
   int first = -1;
   for (int i = 0; i < 3; i++) {
-    int style = BS_RADIO | BS_ICON | BS_TEXT | BS_NOTIFY | (i == 0 ? BS_RGFIRST : 0) | (i == 2 ? BS_RGLAST : 0);
+    int style =
+        BS_RADIO | BS_ICON | BS_TEXT | BS_NOTIFY | (i == 0 ? BS_RGFIRST : 0) | (i == 2 ? BS_RGLAST : 0);
     int b = button_register(options, style, 14, 70 + 26 * i, 0, 0, 0, sizes[i], 0, 0);
     if (i == 0) first = b;
   }
@@ -72,7 +73,8 @@ TEST_F(Look, CaptionedShadowedPanelsWithButtonsAndASlider) {
   const int push = BS_PUSH | BS_TEXT | BS_FRAME | BS_SHADOW;
   int start = button_register(options, push, 20, 196, 112, 34, 0, "Start", 0, 'S');
   button_register(options, push, 158, 196, 112, 34, 0, "Cancel", 0, 0);
-  int off = button_register(options, BS_TOGGLE | BS_ICON | BS_TEXT, 14, 154, 0, 0, 2, "Sound (no device)", 0, 0);
+  int off =
+      button_register(options, BS_TOGGLE | BS_ICON | BS_TEXT, 14, 154, 0, 0, 2, "Sound (no device)", 0, 0);
   button_enable(off, 0);
 
   int pieces = window_register(table, full, 370, 40, 390, 150, panel_proc, nullptr);

@@ -25,8 +25,8 @@ struct Seen {
 };
 
 struct Behaviour {
-  std::set<int> takes;                          // event types answered with 1
-  std::function<void(int, io_event*)> on;       // runs before answering
+  std::set<int> takes;                     // event types answered with 1
+  std::function<void(int, io_event*)> on;  // runs before answering
 };
 
 inline std::vector<Seen>& seen() {

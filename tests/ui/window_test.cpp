@@ -195,9 +195,12 @@ TEST_F(Ui, RubberBandIsNormalisedAndDrawnDotted) {
   ASSERT_EQ(bands.size(), 3u);
   EXPECT_EQ(bands[0].a, 50);
   EXPECT_EQ(bands[0].b, 30);
-  EXPECT_EQ((std::vector<int32_t>(bands[0].data, bands[0].data + 4)), (std::vector<int32_t>{200, 200, 50, 30}));
-  EXPECT_EQ((std::vector<int32_t>(bands[1].data, bands[1].data + 4)), (std::vector<int32_t>{150, 180, 50, 20}));
-  EXPECT_EQ((std::vector<int32_t>(bands[2].data, bands[2].data + 4)), (std::vector<int32_t>{0, 180, 200, 20}));
+  EXPECT_EQ((std::vector<int32_t>(bands[0].data, bands[0].data + 4)),
+            (std::vector<int32_t>{200, 200, 50, 30}));
+  EXPECT_EQ((std::vector<int32_t>(bands[1].data, bands[1].data + 4)),
+            (std::vector<int32_t>{150, 180, 50, 20}));
+  EXPECT_EQ((std::vector<int32_t>(bands[2].data, bands[2].data + 4)),
+            (std::vector<int32_t>{0, 180, 200, 20}));
 
   // The band shows in the selection colour, every other pixel.
   frame();
@@ -211,7 +214,8 @@ TEST_F(Ui, RubberBandIsNormalisedAndDrawnDotted) {
   up(50, 280);
   auto ends = of(WE_BAND_END);
   ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ((std::vector<int32_t>(ends[0].data, ends[0].data + 4)), (std::vector<int32_t>{100, 280, 200, 20}));
+  EXPECT_EQ((std::vector<int32_t>(ends[0].data, ends[0].data + 4)),
+            (std::vector<int32_t>{100, 280, 200, 20}));
   EXPECT_EQ(window_capture_mode(), CAPTURE_NONE);
   // Gone with the next frame.
   frame();
@@ -245,8 +249,8 @@ TEST_F(Ui, CaptionDragMovesAndRaisesWithEitherButton) {
 }
 
 TEST_F(Ui, RolledCaptionKeepsTheRightEdge) {
-  int r = add(desktop, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON | TWS_CLOSE_BUTTON, 100, 50, 400,
-              300);
+  int r = add(desktop, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON | TWS_CLOSE_BUTTON, 100, 50,
+              400, 300);
   int inner = add(r, TWS_CHILD, 10, 30, 380, 200);
   auto rect = [&] {
     int x, y, w, h;
@@ -313,8 +317,8 @@ TEST_F(Ui, LongTitlesStayInsideTheirCaption) {
     ge_set_fill(0x102030);
     ge_fill_rect(0, 0, 800, 600);
   };
-  int r = add(desktop, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON | TWS_CLOSE_BUTTON, 100, 100, 400,
-              200);
+  int r = add(desktop, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON | TWS_CLOSE_BUTTON, 100, 100,
+              400, 200);
   window_set_title(r, "A title far too long for the caption of a rolled-up window");
   window_set_rolled(r, 1);
   frame();
