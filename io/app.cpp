@@ -55,6 +55,8 @@ struct State {
   bool asked_display_change = false;
   Handler handlers[kMaxHandlers] = {};
   int nhandlers = 0;
+  io_sdl_filter filter = nullptr;
+  int minimize_count = 0;
   char start_dir[1024] = "";
 };
 State g;
@@ -156,6 +158,7 @@ void display_changed() {
 
 void handle(const SDL_Event& e) {
   const uint32_t flags = g.startup.flags;
+  if (e.type != SDL_QUIT && g.filter != nullptr && g.filter(&e)) return;
   switch (e.type) {
     case SDL_QUIT:
       g.quit = true;
@@ -296,10 +299,16 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   return 1;
 }
 
-int io_app_step(int wait) {
+int io_app_step(int wait) { return io_app_step_while(wait, nullptr); }
+
+int io_app_step_while(int wait, int (*go_on)()) {
   io_instance_poll();
   SDL_Event e;
-  while (!g.quit && SDL_PollEvent(&e)) handle(e);
+  while (!g.quit && SDL_PollEvent(&e)) {
+    handle(e);
+    // A modal window that has ended returns to its caller before anything else happens.
+    if (go_on != nullptr && !go_on()) return g.quit ? 0 : 1;
+  }
   if (g.quit) return 0;
   if (!g.active) {
     if (wait && SDL_WaitEventTimeout(&e, kInactiveWaitMs)) handle(e);
@@ -434,11 +443,22 @@ void io_app_add_handler(uint32_t sdl_type, io_sdl_handler fn) {
   g.handlers[g.nhandlers++] = {sdl_type, fn};
 }
 
+void io_app_set_filter(io_sdl_filter fn) { g.filter = fn; }
+
+void io_app_minimize() {
+  g.minimize_count++;
+  if (g.window != nullptr) SDL_MinimizeWindow(g.window);
+}
+
+int io_app_minimize_count() { return g.minimize_count; }
+
 uint32_t io_now() { return g.manual_clock ? g.manual_now : SDL_GetTicks(); }
 
 void io_clock_manual(int on) {
   g.manual_clock = on != 0;
   g.manual_now = 0;
 }
+
+int io_clock_is_manual() { return g.manual_clock ? 1 : 0; }
 
 void io_clock_advance(uint32_t ms) { g.manual_now += ms; }

@@ -47,6 +47,9 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel);
 // while active. With wait set, sleeps until the next event or tick when nothing
 // is due. 0 once the game has been asked to close.
 int io_app_step(int wait);
+// The same pass for a nested loop (the modal host): after each event it asks
+// go_on, and stops the pass, frame included, once that answers 0.
+int io_app_step_while(int wait, int (*go_on)());
 // Stops the kernel, closes the video driver and reports the memory counts.
 void io_app_close();
 // The loop from open to close; returns the exit code.
@@ -87,10 +90,21 @@ SDL_Window* io_app_window();
 // argument is the SDL_Event.
 typedef void (*io_sdl_handler)(const void* sdl_event);
 void io_app_add_handler(uint32_t sdl_type, io_sdl_handler fn);
+// Offers every SDL event to fn before the shell looks at it (the modal host's
+// text fields); fn returns nonzero when it used the event. Null removes it.
+typedef int (*io_sdl_filter)(const void* sdl_event);
+void io_app_set_filter(io_sdl_filter fn);
+// Minimises the game window (the title strip's hot spot).
+void io_app_minimize();
+// How often the game asked to be minimised since it opened (tests: the dummy
+// video driver has no minimised state to read back).
+int io_app_minimize_count();
 
 // The millisecond clock of the frame clock and timers.
 uint32_t io_now();
 // Tests drive the clock themselves: while manual, io_now moves only by io_clock_advance.
 void io_clock_manual(int on);
+// 1 while the clock is manual.
+int io_clock_is_manual();
 // Moves the manual clock on.
 void io_clock_advance(uint32_t ms);

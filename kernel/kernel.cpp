@@ -15,6 +15,7 @@
 #include "gfx/skin.h"
 #include "gfx/text.h"
 #include "io/cmdline.h"
+#include "io/dialog.h"
 #include "io/gdi.h"
 #include "io/log.h"
 #include "io/mem.h"
@@ -26,7 +27,11 @@
 #include "puzzle/model.h"
 #include "puzzle/rtrand.h"
 #include "ui/button.h"
+#include "ui/desktop.h"
+#include "ui/edit.h"
 #include "ui/lang.h"
+#include "ui/msgbox.h"
+#include "ui/panel.h"
 #include "ui/slider.h"
 #include "ui/window.h"
 
@@ -101,9 +106,15 @@ void kernel_init() {
   button_set_font(&font_medium, ge_color(GE_BUTTON_TEXT_ACTIVE), ge_color(GE_BUTTON_TEXT_INACTIVE),
                   ge_color(GE_BUTTON_TEXT_HOVER), ge_color(GE_BUTTON_TEXT_SHADOW));
   window_set_caption_font(&font_small, ge_color(GE_WINDOW_TITLE_TEXT), ge_color(GE_WINDOW_TITLE_TEXT_SHADOW));
+  io_dialog_set_colors(ge_color(GE_EDIT_BOX_TEXT), ge_color(GE_EDIT_BOX_BACKGROUND));
+  edit_init();
   // 13. "MAPI OK" / "MAPI NO" on the splash.
   // 14. Curves, the largest picture size, message panels, background pictures.
   curve_load_all();
+  msgbox_create();
+  inputbox_create();
+  progress_create();
+  desktop_init();
   // 15-18. The store room, create room, gallery room and play room.
   // 19. Enter the store room.
   // 20. The splash stays at least 4000 ms, then closes.
@@ -114,7 +125,7 @@ void kernel_done() {
   window_done();
   fonts_done();
   lt_done();
-  // Background pictures come down here as their module arrives.
+  desktop_done();
   curve_free_all();
   // "OldScreenSize", after the rooms have saved their windows.
   screen_size_save();
@@ -141,10 +152,11 @@ void kernel_event(io_event* event) {
       if (event->a == 0) log_message("kernel_event: box offered: %s\n", reinterpret_cast<const char*>(event->b));
       return;
     default:
-      if (!window_dispatch(event)) {
-        // The minimise hot spot of the desktop panel takes what no window took.
+      if (!window_dispatch(event)) desktop_fallback(event);
+      if (event->type == EV_FRAME) {
+        edit_paint();  // the modal window's text fields lie over everything
+        io_flush_tiles();
       }
-      if (event->type == EV_FRAME) io_flush_tiles();
       return;
   }
 }

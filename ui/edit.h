@@ -1,0 +1,34 @@
+// The game's own text fields. While a modal window runs in the modal host,
+// the rows of its edit-field table become fields drawn in the edit colours
+// over everything else: single-line fields that scroll sideways, multi-line
+// fields that wrap words and scroll down, a blinking caret, a selection made
+// with the mouse or with Shift, the editing keys a desktop player expects, and
+// the system clipboard. The texts go back into the callers' buffers when the
+// modal window ends with its texts taken.
+#pragma once
+
+struct io_edit_field;
+
+// Most fields one modal window may have.
+constexpr int MAX_EDIT_FIELDS = 16;
+
+// Lends the fields to the modal host and the host to the window manager (start-up).
+void edit_init();
+// Draws the open fields where the screen is being repainted; the kernel calls
+// it in every frame after the windows, so the fields lie on top.
+void edit_paint();
+
+// Number of open fields (0 while no modal window with fields runs).
+int edit_count();
+// The field that has the keyboard, -1 when none.
+int edit_focus();
+// The text of an open field as it stands now.
+const char* edit_text(int field);
+// Caret and the other end of the selection, as offsets into the text.
+void edit_get_selection(int field, int* caret, int* anchor);
+// First character shown (single-line field) or first line shown (multi-line).
+int edit_scroll(int field);
+// Lines of the field as they are laid out (1 for a single-line field).
+int edit_line_count(int field);
+// Screen position of the caret's top, and whether it is in its visible blink phase.
+void edit_caret_point(int field, int* x, int* y, int* visible);
