@@ -9,6 +9,9 @@ extern "C" {
 // lets go, then a clear fatal message), so the allocator must return null.
 const char* __asan_default_options() { return "detect_leaks=1:allocator_may_return_null=1"; }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// fontconfig loses a few bytes while it parses the system's font configuration,
+// once per process; everything the game allocates is still checked.
+const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 }
 
 int main(int argc, char** argv) {
