@@ -828,7 +828,7 @@ void cut_pieces() {
 
   // 3. One cut per distinct outline, with the progress panel stepping along.
   shape_table_alloc(key_count);
-  cut_setup(desc->piece_size);
+  if (key_count > 0) cut_setup(desc->piece_size);
   if (g.progress.begin != nullptr) g.progress.begin(key_count);
   for (int k = 0; k < key_count; k++) {
     if (g.progress.step != nullptr) g.progress.step(CUT_PROGRESS_TEXT, k);

@@ -3,6 +3,7 @@
 // live here too, because bringing pieces to rest needs them.
 #include "puzzle/model.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -80,10 +81,14 @@ void layout_build(puzzle_desc* desc) {
   // The create room and the box reader refuse anything else before it gets here.
   assert(desc->piece_size >= LAYOUT_MIN_PIECE_SIZE);
   assert(desc->pic_width >= desc->piece_size && desc->pic_height >= desc->piece_size);
-  assert((desc->edge_type & ~CURVE_MIRROR) >= 0 && (desc->edge_type & ~CURVE_MIRROR) < CURVE_COUNT);
   random_reset();
   layout_free();
   g.desc = *desc;
+  if ((g.desc.edge_type & ~CURVE_MIRROR) < 0 || (g.desc.edge_type & ~CURVE_MIRROR) >= CURVE_COUNT) {
+    // Only a damaged box can get here; its edges are cut straight rather than not at all.
+    log_message("layout_build: edge type %i taken as 0\n", g.desc.edge_type);
+    g.desc.edge_type = 0;
+  }
   layout_metrics(desc, &g.columns, &g.rows, &g.margin_x, &g.margin_y);
   int64_t count = static_cast<int64_t>(g.columns) * g.rows;
   assert(count <= LAYOUT_MAX_PIECES);
@@ -97,7 +102,8 @@ void layout_build(puzzle_desc* desc) {
   size_t points = static_cast<size_t>(c + 1) * static_cast<size_t>(r + 1);
   g.grid = static_cast<grid_point*>(io_mem_alloc(sizeof(grid_point) * points));
   std::memset(static_cast<void*>(g.grid), 0, sizeof(grid_point) * points);
-  int l = s * g.desc.jitter / 100;
+  // A corner never moves by more than a piece, whatever a damaged box may say.
+  int l = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(s) * g.desc.jitter / 100, -s, s));
   for (int i = 0; i <= r; i++) {
     for (int j = 0; j <= c; j++) {
       grid_point& p = g.grid[i * (c + 1) + j];

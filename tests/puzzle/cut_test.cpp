@@ -483,6 +483,25 @@ TEST_F(Cut, GoldenPuzzle) {
   EXPECT_EQ(h, 0x1fe9dcf461a70d45ull) << std::hex << h;
 }
 
+// What only a damaged box could ask for still cuts, without ending the game.
+TEST_F(Cut, DamagedDescriptionsStillCut) {
+  cut(describe(200, 150, 50, 0, 0));
+  int straight = shape_count();
+  cut(describe(200, 150, 50, 0, 9));  // no such curve: straight edges
+  EXPECT_EQ(puzzle_current()->edge_type, 0);
+  EXPECT_EQ(shape_count(), straight);
+  cut(describe(200, 150, 50, 100000, 3));  // corners move by a piece at most
+  int cols, rows, mx, my;
+  layout_get_metrics(&cols, &rows, &mx, &my);
+  for (int i = 0; i <= rows; i++)
+    for (int j = 0; j <= cols; j++) {
+      EXPECT_LE(std::abs(layout_grid()[i * (cols + 1) + j].x - 50 * j), 50);
+      EXPECT_LE(std::abs(layout_grid()[i * (cols + 1) + j].y - 50 * i), 50);
+    }
+  EXPECT_EQ(piece_count(), 12);
+  for (int i = 0; i < shape_count(); i++) EXPECT_NE(shape_table()[i].mask, nullptr);
+}
+
 TEST_F(Cut, AFullShapeTableEndsTheGame) {
   shape_table_alloc(1);
   cut_setup(20);
