@@ -38,7 +38,8 @@ std::vector<uint8_t> photograph() {
       double s = std::sin(x * 0.004) * std::cos(y * 0.006);
       uint8_t* q = &p[(static_cast<size_t>(y) * kW + x) * 3];
       q[0] = static_cast<uint8_t>(std::clamp(static_cast<int>(120 + 90 * s) + g, 0, 255));
-      q[1] = static_cast<uint8_t>(std::clamp(static_cast<int>(110 + 60 * std::sin(x * 0.01 + y * 0.003)) + g, 0, 255));
+      q[1] = static_cast<uint8_t>(
+          std::clamp(static_cast<int>(110 + 60 * std::sin(x * 0.01 + y * 0.003)) + g, 0, 255));
       q[2] = static_cast<uint8_t>(std::clamp(static_cast<int>(140 - 80 * s) + g, 0, 255));
     }
   return p;

@@ -90,7 +90,8 @@ bool parse(FILE* f, Header* h) {
     h->bits = get16(ih + 14);
     h->compression = get32(ih + 16);
     used = get32(ih + 32);
-    if (h->bits != 8 && h->bits != 16 && h->bits != 24 && h->bits != 32) return fail("BMP: unsupported bit count");
+    if (h->bits != 8 && h->bits != 16 && h->bits != 24 && h->bits != 32)
+      return fail("BMP: unsupported bit count");
     if (h->compression != kRgb && h->compression != kRle8 && h->compression != kBitFields)
       return fail("BMP: unsupported compression");
     if ((h->compression == kRle8 && h->bits != 8) || (h->compression == kBitFields && h->bits == 8))
@@ -341,7 +342,8 @@ int bmp_write(FILE* file, const img_view* buffer) {
   std::memset(row, 0, static_cast<size_t>(stride));
   bool ok = true;
   for (int y = height - 1; y >= 0 && ok; y--) {
-    std::memcpy(row, buffer->pixels + static_cast<ptrdiff_t>(y) * buffer->pitch, static_cast<size_t>(width) * 3);
+    std::memcpy(row, buffer->pixels + static_cast<ptrdiff_t>(y) * buffer->pitch,
+                static_cast<size_t>(width) * 3);
     ok = std::fwrite(row, 1, static_cast<size_t>(stride), file) == static_cast<size_t>(stride);
   }
   io_mem_free(row);

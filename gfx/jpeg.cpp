@@ -5,13 +5,13 @@
 // with "JPG: " in front.
 #include "gfx/jpeg.h"
 
+#include <jerror.h>
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#include <jerror.h>
-#include <jpeglib.h>
 
 #include "gfx/img.h"
 #include "gfx/picture.h"
@@ -23,10 +23,10 @@ namespace {
 constexpr int kMaxScans = 500;
 
 struct Errors {
-  jpeg_error_mgr pub;                          // first: libjpeg sees only this
-  void (*standard_emit)(j_common_ptr, int);    // the library's own warning filter
+  jpeg_error_mgr pub;                        // first: libjpeg sees only this
+  void (*standard_emit)(j_common_ptr, int);  // the library's own warning filter
   jmp_buf jump;
-  int cut_short;                               // the data ended before the picture did
+  int cut_short;  // the data ended before the picture did
 };
 
 [[noreturn]] void on_error_exit(j_common_ptr c) {
@@ -189,6 +189,7 @@ int jpg_read(FILE* file, img_view* buffer) {
 
 int jpg_write(FILE* file, const img_view* buffer, int quality) {
   if (buffer == nullptr || buffer->width <= 0 || buffer->height <= 0) return 0;
-  if (buffer->format != IMG_8BIT && buffer->format != IMG_24BIT && buffer->format != IMG_24BIT_ALPHA) return 0;
+  if (buffer->format != IMG_8BIT && buffer->format != IMG_24BIT && buffer->format != IMG_24BIT_ALPHA)
+    return 0;
   return write_c(file, buffer, quality);
 }

@@ -184,7 +184,8 @@ int pic_read_header(const char* path, int* width, int* height, int* format) {
     ok = tif_read_header(path, &w, &h, &fmt);
   } else if (codec != kNoCodec) {
     FILE* f = io_fopen(path, "rb");
-    if (f != nullptr) ok = codec == kJpeg ? jpg_read_header(f, &w, &h, &fmt) : bmp_read_header(f, &w, &h, &fmt);
+    if (f != nullptr)
+      ok = codec == kJpeg ? jpg_read_header(f, &w, &h, &fmt) : bmp_read_header(f, &w, &h, &fmt);
     io_fclose(f);
   }
   if (!ok) return 0;
@@ -201,7 +202,8 @@ void pic_get_size(int* width, int* height) {
 
 void pic_resize(int width, int height, int smooth) {
   img_view* old = g.current;
-  if (old == nullptr || (old->format != IMG_8BIT && old->format != IMG_24BIT) || !pic_size_ok(width, height)) return;
+  if (old == nullptr || (old->format != IMG_8BIT && old->format != IMG_24BIT) || !pic_size_ok(width, height))
+    return;
   img_view* b = pix_new(width, height, old->format);
   if (b == nullptr) return;
   img_resample(b, old, smooth ? RESAMPLE_HERMITE : RESAMPLE_NEAREST);

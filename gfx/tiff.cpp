@@ -72,7 +72,8 @@ bool check(TIFF* t, const char* path, Info* in) {
   TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
   if (orientation != ORIENTATION_TOPLEFT) return refuse("wrong orientation");
   TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &in->bits);
-  if (in->bits != 1 && in->bits != 4 && in->bits != 8) return refuse("only 1, 4 or 8 bits per channel allowed");
+  if (in->bits != 1 && in->bits != 4 && in->bits != 8)
+    return refuse("only 1, 4 or 8 bits per channel allowed");
   TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
   if (compression != COMPRESSION_NONE && compression != COMPRESSION_LZW && compression != COMPRESSION_JPEG &&
       compression != COMPRESSION_PACKBITS)
@@ -83,8 +84,8 @@ bool check(TIFF* t, const char* path, Info* in) {
   if (planar != PLANARCONFIG_CONTIG) return refuse("invalid planar configuration");
 
   TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &in->samples);
-  if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &in->width) || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &in->height) ||
-      !pic_size_ok(in->width, in->height))
+  if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &in->width) ||
+      !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &in->height) || !pic_size_ok(in->width, in->height))
     return refuse("wrong picture size");
   // Pictures hold at most a few samples a pixel; more would only make rows huge.
   if (in->samples == 0 || in->samples > kMaxSamples || (in->bits < 8 && in->samples != 1))
@@ -193,7 +194,9 @@ int tif_read(const char* path, img_view* buffer) {
         ok = false;
         break;
       }
-      uint8_t* alpha = buffer->alpha != nullptr ? buffer->alpha + static_cast<ptrdiff_t>(y) * buffer->alpha_pitch : nullptr;
+      uint8_t* alpha = buffer->alpha != nullptr
+                           ? buffer->alpha + static_cast<ptrdiff_t>(y) * buffer->alpha_pitch
+                           : nullptr;
       convert(in, line, buffer->pixels + static_cast<ptrdiff_t>(y) * buffer->pitch, alpha);
     }
     io_mem_free(line);

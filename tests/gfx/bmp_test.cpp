@@ -1,5 +1,7 @@
 // BMP files built byte by byte: each header kind and pixel layout, runs and
 // jumps, and the damaged files a reader meets in the wild.
+#include "gfx/bmp.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/bmp.h"
 #include "gfx/picture.h"
 #include "io/mem.h"
 #include "tests/gfx/picture_files.h"
@@ -37,8 +38,15 @@ bytes bmp(const Layout& l) {
   if (l.header == 12) {
     info.u32(12).u16(l.width).u16(l.height).u16(1).u16(l.bits);
   } else {
-    info.u32(static_cast<uint32_t>(l.header)).u32(static_cast<uint32_t>(l.width)).u32(static_cast<uint32_t>(l.height));
-    info.u16(1).u16(l.bits).u32(l.compression).u32(static_cast<uint32_t>(l.pixels.size())).u32(2835).u32(2835);
+    info.u32(static_cast<uint32_t>(l.header))
+        .u32(static_cast<uint32_t>(l.width))
+        .u32(static_cast<uint32_t>(l.height));
+    info.u16(1)
+        .u16(l.bits)
+        .u32(l.compression)
+        .u32(static_cast<uint32_t>(l.pixels.size()))
+        .u32(2835)
+        .u32(2835);
     info.u32(l.used).u32(0);
     if (l.header >= 108) info.u32(l.masks[0]).u32(l.masks[1]).u32(l.masks[2]).u32(0);
     while (static_cast<int>(info.v.size()) < l.header) info.u8(0);
@@ -108,14 +116,16 @@ TEST_F(Bmp, PalettesGiveTheirColoursAndRefuseIndicesBeyondThem) {
   l.palette = palette(3);
   l.pixels = rows({{0, 1, 2, 1}, {2, 2, 0, 0}}, true);
   ASSERT_EQ(load_bytes("p.bmp", bmp(l)), 1) << pic_test::all_messages();
-  EXPECT_EQ(current_pixels(), join({colour(0), colour(1), colour(2), colour(1), colour(2), colour(2), colour(0), colour(0)}));
+  EXPECT_EQ(current_pixels(),
+            join({colour(0), colour(1), colour(2), colour(1), colour(2), colour(2), colour(0), colour(0)}));
 
   // A core header's palette: three-byte entries filling the room before the pixels.
   Layout core = l;
   core.header = 12;
   core.palette = palette(256, 3);
   ASSERT_EQ(load_bytes("core.bmp", bmp(core)), 1) << pic_test::all_messages();
-  EXPECT_EQ(current_pixels(), join({colour(0), colour(1), colour(2), colour(1), colour(2), colour(2), colour(0), colour(0)}));
+  EXPECT_EQ(current_pixels(),
+            join({colour(0), colour(1), colour(2), colour(1), colour(2), colour(2), colour(0), colour(0)}));
 
   l.pixels = rows({{0, 1, 2, 3}, {0, 0, 0, 0}}, true);
   EXPECT_EQ(load_bytes("beyond.bmp", bmp(l)), 0);
@@ -138,7 +148,8 @@ TEST_F(Bmp, SixteenBitFieldsAreRescaledWithRounding) {
   l.compression = 3;
   l.masks[0] = 0xF800, l.masks[1] = 0x07E0, l.masks[2] = 0x001F;
   l.width = 5;
-  l.pixels = Bytes().u16(0).u16(1 << 5).u16(2 << 5).u16(33 << 5 | 16).u16(0xFFFF).u16(0).v;  // last word: padding
+  l.pixels =
+      Bytes().u16(0).u16(1 << 5).u16(2 << 5).u16(33 << 5 | 16).u16(0xFFFF).u16(0).v;  // last word: padding
   for (int header : {40, 124}) {
     l.header = header;
     ASSERT_EQ(load_bytes("565.bmp", bmp(l)), 1) << pic_test::all_messages();
@@ -171,10 +182,10 @@ TEST_F(Bmp, ThirtyTwoBitsWithOrWithoutMasks) {
 // RLE8, 4 x 3, rows in picture order from the bottom: a run, then a literal
 // run with its padding byte, then a jump into the top row and a short run.
 bytes rle_picture(bool end_of_picture) {
-  bytes data = {4, 1, 0, 0,                // bottom row: four of colour 1, end of line
+  bytes data = {4, 1, 0, 0,                    // bottom row: four of colour 1, end of line
                 0, 3, 2, 0, 1, 0, 1, 2, 0, 0,  // literal 2 0 1 + pad, one of 2, end of line
-                0, 2, 1, 0,                // jump right 1
-                2, 0};                     // two of colour 0
+                0, 2, 1, 0,                    // jump right 1
+                2, 0};                         // two of colour 0
   if (end_of_picture) data.insert(data.end(), {0, 1});
   return data;
 }
@@ -187,9 +198,9 @@ TEST_F(Bmp, RunLengthPicturesKeepSkippedPixelsAndMayEndEarly) {
   l.compression = 1;
   l.used = 3;
   l.palette = palette(3);
-  const bytes want = join({kBlack, colour(0), colour(0), kBlack,               // top: jumped over, then the run
-                           colour(2), colour(0), colour(1), colour(2),          // middle
-                           colour(1), colour(1), colour(1), colour(1)});        // bottom
+  const bytes want = join({kBlack, colour(0), colour(0), kBlack,          // top: jumped over, then the run
+                           colour(2), colour(0), colour(1), colour(2),    // middle
+                           colour(1), colour(1), colour(1), colour(1)});  // bottom
   for (bool eop : {true, false}) {
     l.pixels = rle_picture(eop);
     ASSERT_EQ(load_bytes("rle.bmp", bmp(l)), 1) << pic_test::all_messages();
@@ -265,7 +276,8 @@ TEST_F(Bmp, UnsupportedAndDamagedHeadersFailWithTheirMessage) {
       {"two planes", two_planes, "BMP: planes must be 1"},
       {"not BM", not_bm, "BMP: not a bitmap"},
       {"4 bits", with([](Layout& l) { l.bits = 4; }), "BMP: unsupported bit count"},
-      {"RLE4", with([](Layout& l) { l.bits = 8, l.compression = 2, l.palette = palette(256); }), "BMP: unsupported compression"},
+      {"RLE4", with([](Layout& l) { l.bits = 8, l.compression = 2, l.palette = palette(256); }),
+       "BMP: unsupported compression"},
       {"RLE8 on 24 bits", with([](Layout& l) { l.compression = 1; }), "BMP: unsupported compression"},
       {"JPEG inside", with([](Layout& l) { l.compression = 4; }), "BMP: unsupported compression"},
       {"300 colours", with([](Layout& l) { l.bits = 8, l.used = 300; }), "BMP: too many colours"},
@@ -274,7 +286,8 @@ TEST_F(Bmp, UnsupportedAndDamagedHeadersFailWithTheirMessage) {
       {"no height", with([](Layout& l) { l.height = 0; }), "BMP: wrong picture size"},
       {"height INT_MIN", with([](Layout& l) { l.height = INT_MIN; }), "BMP: wrong picture size"},
       {"wider than any picture", with([](Layout& l) { l.width = 70000; }), "BMP: wrong picture size"},
-      {"more pixels than allowed", with([](Layout& l) { l.width = l.height = 20000; }), "BMP: wrong picture size"},
+      {"more pixels than allowed", with([](Layout& l) { l.width = l.height = 20000; }),
+       "BMP: wrong picture size"},
       {"rows cut short", cut, "BMP: truncated file"},
       {"palette cut short", with([](Layout& l) { l.bits = 8, l.palette = palette(10), l.pixels.clear(); }),
        "BMP: truncated file"},
@@ -320,12 +333,28 @@ TEST_F(Bmp, HeaderIsReadWithoutMovingTheStream) {
 
 TEST_F(Bmp, SavedFilesHaveTheUsualHeaderAndPaddedRows) {
   // One pixel wide, three high: rows of four bytes, 54 + 4 * 3 bytes in all.
-  pic_test::write(path("src.bmp"), bmp({40, 1, 3, 24, 0, 0, {}, {}, rows({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, true)}));
+  pic_test::write(path("src.bmp"),
+                  bmp({40, 1, 3, 24, 0, 0, {}, {}, rows({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, true)}));
   ASSERT_EQ(pic_load(path("src.bmp").c_str()), 1);
   ASSERT_EQ(pic_save_bmp(path("out.bmp").c_str()), 1);
   bytes want = Bytes()
-                   .u8('B').u8('M').u32(66).u16(0).u16(0).u32(54)
-                   .u32(40).u32(1).u32(3).u16(1).u16(24).u32(0).u32(0).u32(2835).u32(2835).u32(0).u32(0)
+                   .u8('B')
+                   .u8('M')
+                   .u32(66)
+                   .u16(0)
+                   .u16(0)
+                   .u32(54)
+                   .u32(40)
+                   .u32(1)
+                   .u32(3)
+                   .u16(1)
+                   .u16(24)
+                   .u32(0)
+                   .u32(0)
+                   .u32(2835)
+                   .u32(2835)
+                   .u32(0)
+                   .u32(0)
                    .add({7, 8, 9, 0, 4, 5, 6, 0, 1, 2, 3, 0})
                    .v;
   EXPECT_EQ(pic_test::read(path("out.bmp")), want);

@@ -174,8 +174,8 @@ class PictureTest : public ::testing::Test {
 
 }  // namespace pic_test
 
-#define SKIP_WITHOUT_MAGICK()                                                                      \
-  do {                                                                                             \
-    if (!pic_test::have_magick())                                                                  \
+#define SKIP_WITHOUT_MAGICK()                                                                     \
+  do {                                                                                            \
+    if (!pic_test::have_magick())                                                                 \
       GTEST_SKIP() << "ImageMagick's /usr/bin/convert is missing (scripts/setup.sh installs it)"; \
   } while (0)

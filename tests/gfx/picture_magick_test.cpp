@@ -147,10 +147,12 @@ TEST_F(Magick, EveryTiffVariantMatches) {
       {"4-bit palette", "-colors 16 -type palette", "", "pal4.tif", 1},
       {"8-bit palette", "-type palette", "", "pal8.tif", 1},
       {"8-bit grey", "-colorspace gray", "", "grey.tif", 0},
-      {"8-bit grey, min-is-white", "-colorspace gray -define quantum:polarity=min-is-white", "", "white.tif", 0},
+      {"8-bit grey, min-is-white", "-colorspace gray -define quantum:polarity=min-is-white", "", "white.tif",
+       0},
       {"4-bit grey", "-colorspace gray -depth 4", "", "grey4.tif", 0},
       {"bilevel", "-monochrome", "", "bilevel.tif", 0},
-      {"bilevel, min-is-white", "-monochrome -define quantum:polarity=min-is-white", "", "bilevel-white.tif", 0},
+      {"bilevel, min-is-white", "-monochrome -define quantum:polarity=min-is-white", "", "bilevel-white.tif",
+       0},
       {"grey with alpha", "-colorspace gray -alpha set", "", "grey-alpha.tif", 0},
   };
   for (const Variant& v : variants) expect_like_magick(v, make(v.args, v.name, v.prefix));

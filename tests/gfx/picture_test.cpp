@@ -1,6 +1,8 @@
 // The current picture: the codec chosen by the name, a held picture replaced
 // and never lost, resizing and images made from it, the JPEG codec's own
 // cases, the file cache's JPEG loader and the limit on a picture's size.
+#include "gfx/picture.h"
+
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
@@ -14,7 +16,6 @@
 #include "data/pack.h"
 #include "gfx/img.h"
 #include "gfx/jpeg.h"
-#include "gfx/picture.h"
 #include "io/mem.h"
 #include "tests/gfx/picture_files.h"
 
@@ -67,8 +68,9 @@ TEST_F(Picture, TheNameChoosesTheCodec) {
     const char* name;
     int loads;
   } cases[] = {
-      {"a.JpEg", 1}, {"b.jfif", 1}, {"c.JPG", 1}, {"d.jpe", 1}, {"e.jif", 1}, {"f.jpeg2", 1},  // four letters count
-      {"noext", 0},  {"dot.", 0},   {"g.png", 0}, {"h.bmp", 0}, {"album.jpg/photo", 0},
+      {"a.JpEg", 1},  {"b.jfif", 1}, {"c.JPG", 1}, {"d.jpe", 1}, {"e.jif", 1},
+      {"f.jpeg2", 1},  // four letters count
+      {"noext", 0},   {"dot.", 0},   {"g.png", 0}, {"h.bmp", 0}, {"album.jpg/photo", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(load_bytes(c.name, j), c.loads) << c.name;
@@ -302,8 +304,8 @@ TEST_F(Picture, SizesBeyondTheLimitAreRefused) {
   struct Case {
     int64_t w, h;
     int ok;
-  } cases[] = {{1, 1, 1},         {0, 5, 0},         {5, -1, 0},        {65535, 2048, 1},
-               {65536, 1, 0},     {16384, 8192, 1},  {16384, 8193, 0},  {INT64_MAX / 2, 4, 0}};
+  } cases[] = {{1, 1, 1},     {0, 5, 0},        {5, -1, 0},       {65535, 2048, 1},
+               {65536, 1, 0}, {16384, 8192, 1}, {16384, 8193, 0}, {INT64_MAX / 2, 4, 0}};
   for (const Case& c : cases) EXPECT_EQ(pic_size_ok(c.w, c.h), c.ok) << c.w << " x " << c.h;
   int64_t old = pic_set_max_pixels(99);
   EXPECT_EQ(load_bytes("ten.bmp", bmp(10, 10)), 0);

@@ -1,6 +1,8 @@
 // TIFF files written field by field with libtiff itself, for the layouts no
 // common program makes on request: palettes with 8-bit entries, grey palettes,
 // 1-bit palettes, odd sample counts, and files cut short.
+#include "gfx/tiff.h"
+
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "gfx/picture.h"
-#include "gfx/tiff.h"
 #include "io/mem.h"
 #include "tests/gfx/picture_files.h"
 
