@@ -189,11 +189,6 @@ void write_pixel(Tracer& tr, int px, int py, double ex, double ey, double bx, do
 
 // One cubic segment, pixel crossing by pixel crossing: steps of half a pixel
 // per unit of chord find the next pixel, bisection finds the crossing.
-//
-// Each evaluation waits on the one before, so the tracer works two steps
-// ahead: it evaluates the next step and the one after it, or the next
-// bisection midpoint and both midpoints that may follow, all at once, and
-// keeps what the one-at-a-time walk would have used.
 void trace_segment(Tracer& tr, const dpoint* p) {
   double chord = std::sqrt((p[3].x - p[0].x) * (p[3].x - p[0].x) + (p[3].y - p[0].y) * (p[3].y - p[0].y));
   double dt = 1.0 / (2.0 * chord);
@@ -202,45 +197,23 @@ void trace_segment(Tracer& tr, const dpoint* p) {
   while (t < 1.0) {
     double lo = t, hi;
     Sample q;
-    for (;;) {
-      double t1 = std::min(t + dt, 1.0), t2 = std::min(t1 + dt, 1.0);
-      Sample s1 = bezier(p, t1), s2 = bezier(p, t2);
+    do {
       lo = t;
-      t = t1;
-      q = s1;
-      if (!inside(s1) || t1 >= 1.0) break;
-      lo = t1;
-      t = t2;
-      q = s2;
-      if (!inside(s2) || t2 >= 1.0) break;
-    }
+      t = std::min(t + dt, 1.0);
+      q = bezier(p, t);
+    } while (inside(q) && t < 1.0);
     if (inside(q)) return;  // the segment ends in the current pixel
     hi = t;
-    int steps = 0;
-    for (;;) {
-      double m1 = (lo + hi) / 2.0;
-      double m_out = (lo + m1) / 2.0, m_in = (m1 + hi) / 2.0;
-      Sample s1 = bezier(p, m1), s_out = bezier(p, m_out), s_in = bezier(p, m_in);
-      bool out1 = !inside(s1);
-      bool done1 = !out1 && std::fabs(s1.x - q.x) <= 0.001 && std::fabs(s1.y - q.y) <= 0.001;
-      if (out1) {
-        q = s1;
-        hi = m1;
+    for (int i = 0; i < kMaxBisections; i++) {
+      double mid = (lo + hi) / 2.0;
+      Sample m = bezier(p, mid);
+      if (!inside(m)) {
+        q = m;
+        hi = mid;
       } else {
-        lo = m1;
+        lo = mid;
+        if (std::fabs(m.x - q.x) <= 0.001 && std::fabs(m.y - q.y) <= 0.001) break;
       }
-      if (done1 || ++steps == kMaxBisections) break;
-      double m2 = out1 ? m_out : m_in;
-      const Sample& s2 = out1 ? s_out : s_in;
-      bool out2 = !inside(s2);
-      bool done2 = !out2 && std::fabs(s2.x - q.x) <= 0.001 && std::fabs(s2.y - q.y) <= 0.001;
-      if (out2) {
-        q = s2;
-        hi = m2;
-      } else {
-        lo = m2;
-      }
-      if (done2 || ++steps == kMaxBisections) break;
     }
     t = hi;
     // A crossing right where the curve came in only touched the pixel's
