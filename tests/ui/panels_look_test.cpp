@@ -64,7 +64,7 @@ TEST_F(PanelsLook, EveryPanelKindOnTheDesktop) {
   window_move(info, 560, 44);
   textpanel_set_text(info, "Autumn lake\n150 pieces, 42 % connected\nPlayed for 1 h 12 min");
 
-  int picture = window_register(table, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON, 520, 200, 250, 150,
+  int picture = window_register(table, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON, 560, 390, 220, 150,
                                 paper_proc, nullptr);
   window_set_title(picture, "Picture");
   int icons = iconbar_create(picture);
