@@ -282,9 +282,8 @@ void flood_clear(IMG* img, Rect area, int x, int y) {
 
 // --- normals of the bevel -------------------------------------------------------
 
-// The normal code of N = (nx, ny, 1); near_step tells whether an angle lies so
-// close to a step of the code that rounding in N could change it.
-int code_of_normal(double nx, double ny, bool* near_step) {
+// The normal code of N = (nx, ny, 1), as the rules compute it.
+int code_of_normal(double nx, double ny) {
   double azimuth = std::atan2(ny, nx) * 180.0 / kPi;
   if (azimuth < 0.0) azimuth += 360.0;
   double elevation = std::atan2(1.0, std::sqrt(nx * nx + ny * ny)) * 180.0 / kPi;
@@ -292,16 +291,51 @@ int code_of_normal(double nx, double ny, bool* near_step) {
   double raised = 90.0 * std::pow(elevation / 90.0, 0.4);
   if (!(azimuth >= 0.0 && azimuth <= 360.0)) azimuth = 0.0;
   if (!(raised >= 0.0 && raised <= 90.0)) raised = 0.0;
-  double fa = azimuth * 64.0 / 360.0 + 0.5, fe = raised / 6.0 + 0.5;
-  if (near_step != nullptr) {
-    constexpr double kNear = 1e-6;
-    *near_step = std::fabs(fa - std::floor(fa + 0.5)) < kNear ||
-                 std::fabs(fe - std::floor(fe + 0.5)) < kNear || azimuth < kNear || azimuth > 360.0 - kNear ||
-                 raised < kNear || raised > 90.0 - kNear;
+  int a = static_cast<int>(std::floor(azimuth * 64.0 / 360.0 + 0.5));
+  if (a == 64) a = 0;
+  int e = static_cast<int>(std::floor(raised / 6.0 + 0.5));
+  return (a << 4) | (e ^ 15);
+}
+
+// Where the elevation step e (1 ... 15) begins, as the squared length of
+// (nx, ny): the raised elevation reaches 6 e - 3 degrees there. The steeper the
+// normal, the longer (nx, ny), so step e holds while the length stays below.
+const double* elevation_steps() {
+  static double steps[16];
+  static bool made = false;
+  if (!made) {
+    for (int e = 1; e <= 15; e++) {
+      double elevation = 90.0 * std::pow((6.0 * e - 3.0) / 90.0, 2.5) * kPi / 180.0;
+      double cot = std::cos(elevation) / std::sin(elevation);
+      steps[e] = cot * cot;
+    }
+    made = true;
   }
+  return steps;
+}
+
+// The same code by a quicker road: the elevation step from the squared length
+// of (nx, ny) against the steps, the azimuth by atan2. near_step tells that an
+// angle lies so close to a step of the code that the rules' own rounding could
+// put it on the other side; such a normal must be computed by the rules.
+int quick_code_of_normal(double nx, double ny, bool* near_step) {
+  constexpr double kNear = 1e-6;
+  double azimuth = std::atan2(ny, nx) * 180.0 / kPi;
+  if (azimuth < 0.0) azimuth += 360.0;
+  double fa = azimuth * 64.0 / 360.0 + 0.5;
+  bool near = std::fabs(fa - std::floor(fa + 0.5)) < kNear || azimuth < kNear || azimuth > 360.0 - kNear;
+  double length = nx * nx + ny * ny;
+  const double* steps = elevation_steps();
+  int e = 0;
+  for (int k = 1; k <= 15; k++) {
+    if (length <= steps[k]) e = k;
+    if (std::fabs(length - steps[k]) <= 1e-9 * steps[k]) near = true;
+  }
+  // Facing the viewer (length 0) is the top step itself.
+  if (length < 1e-12) near = true;
+  *near_step = near;
   int a = static_cast<int>(std::floor(fa));
   if (a == 64) a = 0;
-  int e = static_cast<int>(std::floor(fe));
   return (a << 4) | (e ^ 15);
 }
 
@@ -309,9 +343,8 @@ int normal_code(int gv, int l, int u, int r, int d) {
   if (l - gv == 0 && gv - u == 0) return 0;
   uint16_t& entry = g.normals[(l - r + 255) * kDiffSpan + (d - u + 255)];
   if (entry == kNormalUnknown) {
-    bool near_step = false;
-    int code = code_of_normal(g.slope * (l - r) / 2.0, g.slope * (d - u) / 2.0, &near_step);
-    entry = static_cast<uint16_t>(near_step ? kNormalExact : code);
+    int code = cut_quick_normal_code(g.slope, l - r, d - u);
+    entry = static_cast<uint16_t>(code < 0 ? kNormalExact : code);
   }
   if (entry == kNormalExact) return cut_normal_code(g.slope, gv, l, u, r, d);
   return entry;
@@ -513,7 +546,13 @@ int cut_normal_code(double k, int gv, int l, int u, int r, int d) {
   // The mean of the normals of the backward and the forward tangents.
   double n1x = k * (l - gv), n1y = k * (gv - u);
   double n2x = k * (gv - r), n2y = k * (d - gv);
-  return code_of_normal((n1x + n2x) / 2.0, (n1y + n2y) / 2.0, nullptr);
+  return code_of_normal((n1x + n2x) / 2.0, (n1y + n2y) / 2.0);
+}
+
+int cut_quick_normal_code(double k, int l_minus_r, int d_minus_u) {
+  bool near_step = false;
+  int code = quick_code_of_normal(k * l_minus_r / 2.0, k * d_minus_u / 2.0, &near_step);
+  return near_step ? -1 : code;
 }
 
 void cut_blur(img_view* view, double sigma) {

@@ -96,6 +96,10 @@ void cut_trace(IMG* img, const dpoint* points, int count);
 // The normal code of a height-field pixel g with its left, upper, right and
 // lower neighbours, for slope scale k = bevel depth / 127.
 int cut_normal_code(double k, int g, int l, int u, int r, int d);
+// The normal code the cutter keeps for a height field that rises by l - r
+// across a pixel from right to left and by d - u from top to bottom, with
+// slope scale k; -1 where the cutter computes the pixel's code in full.
+int cut_quick_normal_code(double k, int l_minus_r, int d_minus_u);
 // The Gaussian blur of pix_blur, with the same bytes as the result, made for
 // the mask-sized areas of a cut.
 void cut_blur(img_view* view, double sigma);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -339,6 +340,36 @@ TEST(CutNormal, CodesOfSlopes) {
   int steep = cut_normal_code(k, 100, 200, 100, 0, 100) & 15;
   EXPECT_GT(steep, gentle);
   EXPECT_LE(steep, 15);
+}
+
+// The cutter keeps one code per pair of differences across a pixel; for every
+// pair, at the slopes of small, middle and large pieces, that code is the one
+// the rules give however the differences split around the pixel.
+TEST(CutNormal, KeptCodesAreTheRulesCodes) {
+  int exact = 0;
+  for (double depth : {0.5 / 3, 43.0 / 30, 3.3, 10.0}) {
+    double k = depth / 127;
+    for (int lr = -255; lr <= 255; lr++)
+      for (int du = -255; du <= 255; du++) {
+        int kept = cut_quick_normal_code(k, lr, du);
+        if (kept < 0) {
+          exact++;
+          continue;
+        }
+        int l = std::max(lr, 0), r = std::max(-lr, 0), d = std::max(du, 0), u = std::max(-du, 0);
+        for (int g : {0, 77, 128, 255}) {
+          if (l - g == 0 && g - u == 0) continue;  // flat, never looked up
+          int want = cut_normal_code(k, g, l, u, r, d);
+          if (kept != want) {
+            ADD_FAILURE() << "depth " << depth << " l-r " << lr << " d-u " << du << " g " << g << ": " << kept
+                          << " instead of " << want;
+            return;
+          }
+        }
+      }
+  }
+  // Only a sliver of pairs needs the full computation.
+  EXPECT_LT(exact, 4 * 511 * 511 / 100);
 }
 
 // --- shapes of whole puzzles -------------------------------------------------------
