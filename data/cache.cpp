@@ -103,6 +103,8 @@ void* cache_lock(int index) {
   return e.data;
 }
 
+uint32_t cache_file_size(int index) { return dp_get_size(entry(index, "cache_file_size").file); }
+
 void cache_unlock(int index) { entry(index, "cache_unlock").locks--; }
 
 int cache_release_lru() {

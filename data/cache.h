@@ -3,6 +3,7 @@
 // memory and are the allocator's only reserve: when memory runs out they are
 // let go one at a time, least recently used first, and reload on their next use.
 #pragma once
+#include <cstdint>
 
 // Files the cache can know.
 constexpr int MAX_MEMFILES = 512;
@@ -36,6 +37,8 @@ void cache_preload(int on);
 int cache_must_exist(int on);
 // Number of entries in use.
 int cache_count();
+// Bytes of the entry's file in the data pack: the size of a raw entry's data.
+uint32_t cache_file_size(int index);
 // 1 while the entry's data is in memory.
 int cache_is_loaded(int index);
 // Frees everything, reports entries still locked, and forgets every name.

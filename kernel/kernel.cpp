@@ -4,8 +4,10 @@
 #include "kernel/kernel.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "data/cache.h"
+#include "data/ini.h"
 #include "data/pack.h"
 #include "data/place.h"
 #include "gfx/draw.h"
@@ -16,10 +18,12 @@
 #include "gfx/text.h"
 #include "io/cmdline.h"
 #include "io/dialog.h"
+#include "io/fbmouse.h"
 #include "io/gdi.h"
 #include "io/log.h"
 #include "io/mem.h"
 #include "io/paths.h"
+#include "io/sound.h"
 #include "io/tiles.h"
 #include "io/video.h"
 #include "kernel/startup.h"
@@ -39,6 +43,10 @@ namespace {
 
 constexpr int kPathSize = 260;
 
+// Scratch files left by the rooms, deleted at every exit.
+constexpr const char* kTempFiles[] = {"sfiles/bmidi.mid",   "sfiles/bimage.tmp",   "sfiles/bimage2.tmp",
+                                      "sfiles/bdesc.tmp",   "sfiles/baddress.tmp", "sfiles/a.tmp"};
+
 struct State {
   char puzzles[kPathSize] = "puzzles";
 };
@@ -46,6 +54,24 @@ State g;
 
 void make_dir(const char* path) {
   if (!io_mkdir_all(path)) log_message("kernel_init: cannot make directory %s\n", path);
+}
+
+// The sound module sits below the cache and borrows its waves through these.
+const void* sound_lock(int index, size_t* size) {
+  const void* data = cache_lock(index);
+  *size = cache_file_size(index);
+  return data;
+}
+void sound_unlock(int index) { cache_unlock(index); }
+
+// Codec and file failures of the imaging library go to the log.
+void picture_error(const char* message) { log_message("%s\n", message); }
+
+// The force-feedback mouse is on unless the player switched it off ("0").
+int feedback_setting() {
+  char value[8];
+  return !(ini_get_text("sfiles/config.ini", "MAIN", "FeedBackSupport", value, sizeof value) &&
+           std::strcmp(value, "0") == 0);
 }
 
 // The skin and the language file are taken fresh from the pack at every start.
@@ -59,13 +85,15 @@ void kernel_init() {
   // 1. Title and version in the log.
   log_message("%s\n", APP_TITLE);
   log_message("Version: %i.%02i\n", APP_VERSION / 100, APP_VERSION % 100);
-  // 2. Force-feedback setting.            (platform services)
+  // 2. Force-feedback setting.
+  io_fb_enable(feedback_setting());
   // 3. The data pack "data.pck", from where the shipped files live.
   char pack[1024];
   io_shipped_path("data.pck", pack, sizeof pack);
   dp_open(pack);
   // 4. The pixel library, allocating through the counted memory.
   pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_set_error_hook(picture_error);
   // 5. "OldScreenSize", before any window is placed.
   screen_size_load();
   // 6. The puzzles directory, "-path" overriding "puzzles", backslashes to slashes.
@@ -88,6 +116,7 @@ void kernel_init() {
   //     images now, under the splash); screen tiles.
   cache_init();
   cache_set_jpeg_loader(jpg_loader);
+  io_sound_set_cache(sound_lock, sound_unlock);
   cache_preload(1);
   io_tiles_init();
   // 12. Drawing state and the frame buffer's pen (cached images are drawn by
@@ -129,7 +158,11 @@ void kernel_done() {
   curve_free_all();
   // "OldScreenSize", after the rooms have saved their windows.
   screen_size_save();
-  // Temporary files and sound come down here as their modules arrive.
+  // The scratch files of the create room and the present builder.
+  for (const char* name : kTempFiles) std::remove(name);
+  // The sound, which holds its wave locked in the cache.
+  io_sound_stop();
+  io_sound_set_cache(nullptr, nullptr);
   shadow_done();
   cache_done();
   dp_done();
