@@ -67,7 +67,11 @@ bool next_utf8(const uint8_t** at, uint32_t* code) {
   const uint8_t* p = *at;
   while (*p != 0) {
     uint8_t b = *p;
-    int more = b < 0x80 ? 0 : b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+    int more = b < 0x80                 ? 0
+               : b >= 0xC2 && b <= 0xDF ? 1
+               : b >= 0xE0 && b <= 0xEF ? 2
+               : b >= 0xF0 && b <= 0xF4 ? 3
+                                        : -1;
     if (more < 0) {
       p++;
       continue;
@@ -79,7 +83,8 @@ bool next_utf8(const uint8_t** at, uint32_t* code) {
       c = c << 6 | (p[i] & 0x3F);
     }
     // Overlong forms and surrogates are no characters.
-    if (!ok || (more == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (more == 3 && (c < 0x10000 || c > 0x10FFFF))) {
+    if (!ok || (more == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+        (more == 3 && (c < 0x10000 || c > 0x10FFFF))) {
       p++;
       continue;
     }
@@ -95,38 +100,97 @@ int edit_key(const SDL_Keysym& k) {
   int key = EDIT_KEY_NONE;
   bool pad = !(k.mod & KMOD_NUM);  // the keypad moves the caret while Num Lock is off
   switch (k.sym) {
-    case SDLK_LEFT: key = EDIT_KEY_LEFT; break;
-    case SDLK_RIGHT: key = EDIT_KEY_RIGHT; break;
-    case SDLK_UP: key = EDIT_KEY_UP; break;
-    case SDLK_DOWN: key = EDIT_KEY_DOWN; break;
-    case SDLK_HOME: key = EDIT_KEY_HOME; break;
-    case SDLK_END: key = EDIT_KEY_END; break;
-    case SDLK_PAGEUP: key = EDIT_KEY_PGUP; break;
-    case SDLK_PAGEDOWN: key = EDIT_KEY_PGDN; break;
-    case SDLK_BACKSPACE: key = EDIT_KEY_BACKSPACE; break;
-    case SDLK_DELETE: key = EDIT_KEY_DELETE; break;
-    case SDLK_INSERT: key = EDIT_KEY_INSERT; break;
+    case SDLK_LEFT:
+      key = EDIT_KEY_LEFT;
+      break;
+    case SDLK_RIGHT:
+      key = EDIT_KEY_RIGHT;
+      break;
+    case SDLK_UP:
+      key = EDIT_KEY_UP;
+      break;
+    case SDLK_DOWN:
+      key = EDIT_KEY_DOWN;
+      break;
+    case SDLK_HOME:
+      key = EDIT_KEY_HOME;
+      break;
+    case SDLK_END:
+      key = EDIT_KEY_END;
+      break;
+    case SDLK_PAGEUP:
+      key = EDIT_KEY_PGUP;
+      break;
+    case SDLK_PAGEDOWN:
+      key = EDIT_KEY_PGDN;
+      break;
+    case SDLK_BACKSPACE:
+      key = EDIT_KEY_BACKSPACE;
+      break;
+    case SDLK_DELETE:
+      key = EDIT_KEY_DELETE;
+      break;
+    case SDLK_INSERT:
+      key = EDIT_KEY_INSERT;
+      break;
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: key = EDIT_KEY_ENTER; break;
-    case SDLK_ESCAPE: key = EDIT_KEY_ESC; break;
-    case SDLK_TAB: key = EDIT_KEY_TAB; break;
-    case SDLK_a: key = EDIT_KEY_A; break;
-    case SDLK_c: key = EDIT_KEY_C; break;
-    case SDLK_v: key = EDIT_KEY_V; break;
-    case SDLK_x: key = EDIT_KEY_X; break;
-    case SDLK_z: key = EDIT_KEY_Z; break;
-    case SDLK_KP_4: key = pad ? EDIT_KEY_LEFT : 0; break;
-    case SDLK_KP_6: key = pad ? EDIT_KEY_RIGHT : 0; break;
-    case SDLK_KP_8: key = pad ? EDIT_KEY_UP : 0; break;
-    case SDLK_KP_2: key = pad ? EDIT_KEY_DOWN : 0; break;
-    case SDLK_KP_7: key = pad ? EDIT_KEY_HOME : 0; break;
-    case SDLK_KP_1: key = pad ? EDIT_KEY_END : 0; break;
-    case SDLK_KP_9: key = pad ? EDIT_KEY_PGUP : 0; break;
-    case SDLK_KP_3: key = pad ? EDIT_KEY_PGDN : 0; break;
-    case SDLK_KP_PERIOD: key = pad ? EDIT_KEY_DELETE : 0; break;
-    case SDLK_KP_0: key = pad ? EDIT_KEY_INSERT : 0; break;
-    default: break;
+    case SDLK_KP_ENTER:
+      key = EDIT_KEY_ENTER;
+      break;
+    case SDLK_ESCAPE:
+      key = EDIT_KEY_ESC;
+      break;
+    case SDLK_TAB:
+      key = EDIT_KEY_TAB;
+      break;
+    case SDLK_a:
+      key = EDIT_KEY_A;
+      break;
+    case SDLK_c:
+      key = EDIT_KEY_C;
+      break;
+    case SDLK_v:
+      key = EDIT_KEY_V;
+      break;
+    case SDLK_x:
+      key = EDIT_KEY_X;
+      break;
+    case SDLK_z:
+      key = EDIT_KEY_Z;
+      break;
+    case SDLK_KP_4:
+      key = pad ? EDIT_KEY_LEFT : 0;
+      break;
+    case SDLK_KP_6:
+      key = pad ? EDIT_KEY_RIGHT : 0;
+      break;
+    case SDLK_KP_8:
+      key = pad ? EDIT_KEY_UP : 0;
+      break;
+    case SDLK_KP_2:
+      key = pad ? EDIT_KEY_DOWN : 0;
+      break;
+    case SDLK_KP_7:
+      key = pad ? EDIT_KEY_HOME : 0;
+      break;
+    case SDLK_KP_1:
+      key = pad ? EDIT_KEY_END : 0;
+      break;
+    case SDLK_KP_9:
+      key = pad ? EDIT_KEY_PGUP : 0;
+      break;
+    case SDLK_KP_3:
+      key = pad ? EDIT_KEY_PGDN : 0;
+      break;
+    case SDLK_KP_PERIOD:
+      key = pad ? EDIT_KEY_DELETE : 0;
+      break;
+    case SDLK_KP_0:
+      key = pad ? EDIT_KEY_INSERT : 0;
+      break;
+    default:
+      break;
   }
   if (k.mod & KMOD_SHIFT) key |= EDIT_SHIFT;
   if (k.mod & KMOD_CTRL) key |= EDIT_CTRL;
@@ -161,8 +225,10 @@ int on_mouse(int action, int button, int x, int y, int clicks) {
   int shift = (SDL_GetModState() & KMOD_SHIFT) ? 1 : 0;
   if (action == EDIT_MOUSE_DOWN) {
     int used = 0;
-    if (button == SDL_BUTTON_LEFT && g_hooks->mouse != nullptr) used = g_hooks->mouse(action, x, y, clicks, shift);
-    else if (g_hooks->hit != nullptr) used = g_hooks->hit(x, y);  // other buttons on a field do nothing
+    if (button == SDL_BUTTON_LEFT && g_hooks->mouse != nullptr)
+      used = g_hooks->mouse(action, x, y, clicks, shift);
+    else if (g_hooks->hit != nullptr)
+      used = g_hooks->hit(x, y);  // other buttons on a field do nothing
     if (used) g.buttons_taken |= bit;
     return used;
   }
@@ -237,7 +303,8 @@ int io_dialog_run(int x, int y, io_edit_field* fields) {
   g.y = y;
   g.fields = fields;
   if (fields != nullptr)
-    for (; fields[g.field_count].flags != 0; g.field_count++) fields[g.field_count].control_id = EDIT_FIRST_ID + g.field_count;
+    for (; fields[g.field_count].flags != 0; g.field_count++)
+      fields[g.field_count].control_id = EDIT_FIRST_ID + g.field_count;
   if (g_hooks != nullptr && g_hooks->open != nullptr) g_hooks->open(fields, x, y);
   if (g.field_count > 0) {
     g.text_input_was_on = SDL_IsTextInputActive() == SDL_TRUE;
@@ -299,7 +366,8 @@ char* io_clipboard_get(int max_chars) {
   if (utf8 == nullptr) return nullptr;
   // Every character takes at least one UTF-8 byte, so the bytes bound the text.
   size_t bytes = std::strlen(utf8);
-  int room = static_cast<int>(bytes < static_cast<size_t>(max_chars) ? bytes : static_cast<size_t>(max_chars)) + 1;
+  int room =
+      static_cast<int>(bytes < static_cast<size_t>(max_chars) ? bytes : static_cast<size_t>(max_chars)) + 1;
   char* text = static_cast<char*>(io_mem_alloc(static_cast<size_t>(room)));
   int n = io_text_from_utf8(utf8, text, room);
   SDL_free(utf8);

@@ -23,12 +23,12 @@ struct SDL_Window;
 
 // One text field of a modal window; a table of them ends with flags 0.
 struct io_edit_field {
-  int32_t flags;          // EDIT_* bits; 0 ends the table
-  int32_t x, y;           // relative to the modal window's top-left corner
+  int32_t flags;  // EDIT_* bits; 0 ends the table
+  int32_t x, y;   // relative to the modal window's top-left corner
   int32_t width, height;
-  char* text;             // the caller's buffer, NUL-terminated, lines split by "\n"
-  int32_t size;           // bytes of the buffer: at most size - 1 characters
-  int32_t control_id;     // set by the host: 100, 101, ...
+  char* text;          // the caller's buffer, NUL-terminated, lines split by "\n"
+  int32_t size;        // bytes of the buffer: at most size - 1 characters
+  int32_t control_id;  // set by the host: 100, 101, ...
 };
 
 // Flag bits of an edit field.

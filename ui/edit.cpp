@@ -23,10 +23,10 @@
 
 namespace {
 
-constexpr int kMarginX = 3;        // room between the field's edge and its text
-constexpr int kMarginY = 2;        // above the first line of a multi-line field
-constexpr uint32_t kBlinkMs = 530; // the desktop's usual caret blink
-constexpr int kChunk = 256;        // characters drawn at a time
+constexpr int kMarginX = 3;         // room between the field's edge and its text
+constexpr int kMarginY = 2;         // above the first line of a multi-line field
+constexpr uint32_t kBlinkMs = 530;  // the desktop's usual caret blink
+constexpr int kChunk = 256;         // characters drawn at a time
 
 struct Line {
   int start;  // first character
@@ -170,8 +170,10 @@ int caret_line(const Field& c) {
   int lo = 0, hi = c.line_count - 1;
   while (lo < hi) {  // the last line starting at or before the caret
     int mid = (lo + hi + 1) / 2;
-    if (c.lines[mid].start <= c.caret) lo = mid;
-    else hi = mid - 1;
+    if (c.lines[mid].start <= c.caret)
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   // The boundary of a wrapped line is both its end and the next line's start.
   if (c.eol && lo > 0 && c.lines[lo].start == c.caret && c.lines[lo - 1].end == c.caret &&
@@ -232,7 +234,9 @@ void changed(Field& c) {
 
 // --- editing ----------------------------------------------------------------------
 
-Field* focused() { return g.focus >= 0 && g.focus < g.count ? &g.fields[static_cast<size_t>(g.focus)] : nullptr; }
+Field* focused() {
+  return g.focus >= 0 && g.focus < g.count ? &g.fields[static_cast<size_t>(g.focus)] : nullptr;
+}
 
 void sel(const Field& c, int* lo, int* hi) {
   *lo = c.caret < c.anchor ? c.caret : c.anchor;
@@ -242,8 +246,8 @@ void sel(const Field& c, int* lo, int* hi) {
 uint8_t upper(uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 32);
   if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) return static_cast<uint8_t>(ch - 32);  // à..þ
-  if (ch == 0x9A || ch == 0x9C || ch == 0x9E) return static_cast<uint8_t>(ch - 16);   // š œ ž
-  if (ch == 0xFF) return 0x9F;                                                        // ÿ
+  if (ch == 0x9A || ch == 0x9C || ch == 0x9E) return static_cast<uint8_t>(ch - 16);  // š œ ž
+  if (ch == 0xFF) return 0x9F;                                                       // ÿ
   return ch;
 }
 
@@ -485,20 +489,28 @@ int on_key(int key) {
   const int line = caret_line(c);
   switch (key & 0xFF) {
     case EDIT_KEY_LEFT:
-      if (!shift && !ctrl && lo != hi) move_to(c, lo, false);
-      else move_to(c, ctrl ? word_left(c, c.caret) : c.caret - 1, shift);
+      if (!shift && !ctrl && lo != hi)
+        move_to(c, lo, false);
+      else
+        move_to(c, ctrl ? word_left(c, c.caret) : c.caret - 1, shift);
       break;
     case EDIT_KEY_RIGHT:
-      if (!shift && !ctrl && lo != hi) move_to(c, hi, false);
-      else move_to(c, ctrl ? word_right(c, c.caret) : c.caret + 1, shift);
+      if (!shift && !ctrl && lo != hi)
+        move_to(c, hi, false);
+      else
+        move_to(c, ctrl ? word_right(c, c.caret) : c.caret + 1, shift);
       break;
     case EDIT_KEY_UP:
-      if (c.multi) vertical(c, -1, shift);
-      else move_to(c, c.caret - 1, shift);
+      if (c.multi)
+        vertical(c, -1, shift);
+      else
+        move_to(c, c.caret - 1, shift);
       break;
     case EDIT_KEY_DOWN:
-      if (c.multi) vertical(c, 1, shift);
-      else move_to(c, c.caret + 1, shift);
+      if (c.multi)
+        vertical(c, 1, shift);
+      else
+        move_to(c, c.caret + 1, shift);
       break;
     case EDIT_KEY_PGUP:
       if (c.multi) vertical(c, -visible_lines(c), shift);
@@ -518,9 +530,12 @@ int on_key(int key) {
       }
       break;
     case EDIT_KEY_BACKSPACE:
-      if (lo != hi) erase(c, lo, hi);
-      else if (ctrl) erase(c, word_left(c, c.caret), c.caret);
-      else if (c.caret > 0) erase(c, c.caret - 1, c.caret);
+      if (lo != hi)
+        erase(c, lo, hi);
+      else if (ctrl)
+        erase(c, word_left(c, c.caret), c.caret);
+      else if (c.caret > 0)
+        erase(c, c.caret - 1, c.caret);
       break;
     case EDIT_KEY_DELETE:
       if (shift && lo != hi) {
@@ -533,8 +548,10 @@ int on_key(int key) {
       }
       break;
     case EDIT_KEY_INSERT:
-      if (ctrl) copy(c);
-      else if (shift) paste(c);
+      if (ctrl)
+        copy(c);
+      else if (shift)
+        paste(c);
       break;
     case EDIT_KEY_ENTER:
       // Enter breaks the line of a multi-line field; anywhere else, and with
@@ -729,7 +746,9 @@ void edit_get_selection(int field, int* caret, int* anchor) {
   *anchor = g.fields[static_cast<size_t>(field)].anchor;
 }
 
-int edit_scroll(int field) { return field >= 0 && field < g.count ? g.fields[static_cast<size_t>(field)].scroll : 0; }
+int edit_scroll(int field) {
+  return field >= 0 && field < g.count ? g.fields[static_cast<size_t>(field)].scroll : 0;
+}
 
 int edit_line_count(int field) {
   return field >= 0 && field < g.count ? g.fields[static_cast<size_t>(field)].line_count : 0;

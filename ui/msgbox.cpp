@@ -43,7 +43,8 @@ void set_text_layout() {
 int msgbox_proc(int index, io_event* e) {
   switch (e->type) {
     case EV_FRAME:
-      ge_draw_frame(kBoxFrame, 0, CAPTION_HEIGHT, static_cast<int>(e->a), static_cast<int>(e->b) - kFrameRoom);
+      ge_draw_frame(kBoxFrame, 0, CAPTION_HEIGHT, static_cast<int>(e->a),
+                    static_cast<int>(e->b) - kFrameRoom);
       set_text_layout();
       window_draw_text(index, g.text, kTextX, kTextY);
       return 0;
@@ -65,7 +66,8 @@ int msgbox_proc(int index, io_event* e) {
 int inputbox_proc(int index, io_event* e) {
   switch (e->type) {
     case EV_FRAME:
-      ge_draw_frame(kBoxFrame, 0, CAPTION_HEIGHT, static_cast<int>(e->a), static_cast<int>(e->b) - kFrameRoom);
+      ge_draw_frame(kBoxFrame, 0, CAPTION_HEIGHT, static_cast<int>(e->a),
+                    static_cast<int>(e->b) - kFrameRoom);
       edit_frames_draw(g.table);
       return 0;
     case WE_BUTTON:

@@ -27,17 +27,17 @@ namespace {
 constexpr const char* kProductTitle = "Vindral Fernway Edition";
 
 // Frame flags the panels use (sheet and joined sides, see gfx/skin.h).
-constexpr int kFramePanel = GE_FRAME_INACTIVE | GE_FRAME_TOP;                          // 9
-constexpr int kFrameJoinRight = GE_FRAME_INACTIVE | GE_FRAME_RIGHT | GE_FRAME_TOP;     // 13
-constexpr int kFrameJoinLeft = GE_FRAME_INACTIVE | GE_FRAME_LEFT | GE_FRAME_TOP;       // 11
-constexpr int kBarButtonFrame = GE_FRAME_LEFT | GE_FRAME_RIGHT | GE_FRAME_TOP;        // 14
-constexpr int kMenuButtonFrame = GE_FRAME_TOP | GE_FRAME_BOTTOM;                       // 24
-constexpr int kMenuLastFrame = GE_FRAME_TOP;                                           // 8
+constexpr int kFramePanel = GE_FRAME_INACTIVE | GE_FRAME_TOP;                       // 9
+constexpr int kFrameJoinRight = GE_FRAME_INACTIVE | GE_FRAME_RIGHT | GE_FRAME_TOP;  // 13
+constexpr int kFrameJoinLeft = GE_FRAME_INACTIVE | GE_FRAME_LEFT | GE_FRAME_TOP;    // 11
+constexpr int kBarButtonFrame = GE_FRAME_LEFT | GE_FRAME_RIGHT | GE_FRAME_TOP;      // 14
+constexpr int kMenuButtonFrame = GE_FRAME_TOP | GE_FRAME_BOTTOM;                    // 24
+constexpr int kMenuLastFrame = GE_FRAME_TOP;                                        // 8
 constexpr int kBarButtonWidth = 90;
 constexpr int kMenuMinWidth = 71;  // a menu whose widest button is 70 or less gets this
 constexpr int kIconBarStart = 24;
 constexpr int kTextPanelX = 100, kTextPanelY = 100;
-constexpr int kTextPanelTitle = 15;  // "Information"
+constexpr int kTextPanelTitle = 15;              // "Information"
 constexpr int kPanelPadW = 20, kPanelPadH = 28;  // around a text panel's content
 constexpr int kTextX = 10, kTextY = 23;          // where a panel's text starts
 constexpr int kProgressElement = 30;             // one cell of the progress bar
@@ -184,8 +184,8 @@ int buttonbar_add(int bar, int slot, int alternate, const char* text, int icon, 
   if (slot < 0 || slot >= BUTTONBAR_SLOTS) io_fatal("buttonbar_add: slot %i is not on the bar", slot);
   ButtonBar& b = rec<ButtonBar>(bar);
   int style = BS_PUSH | BS_FRAME | (text != nullptr ? BS_TEXT : BS_ICON);
-  int button = button_register(bar, style, 0, 0, width == -1 ? kBarButtonWidth : width, BUTTONBAR_HEIGHT, icon,
-                               text, kBarButtonFrame, hot_key);
+  int button = button_register(bar, style, 0, 0, width == -1 ? kBarButtonWidth : width, BUTTONBAR_HEIGHT,
+                               icon, text, kBarButtonFrame, hot_key);
   button_set_target(button, window_get_parent(bar));
   (alternate ? b.alternate : b.primary)[slot] = button;
   b.highest = std::max(b.highest, slot);
@@ -210,7 +210,8 @@ void buttonbar_layout(int bar) {
 // --- floating menu ---------------------------------------------------------------
 
 int menu_create(int parent) {
-  int menu = window_register(parent, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION, 0, 0, 100, 100, plain_proc, nullptr);
+  int menu =
+      window_register(parent, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION, 0, 0, 100, 100, plain_proc, nullptr);
   g.menu = menu;
   g.menu_first = g.menu_last = -1;
   g.menu_count = g.menu_widest = 0;
@@ -249,8 +250,9 @@ int textpanel_create(int parent, int min_width, int lines) {
   t->min_width = min_width;
   t->min_height = lines * font_text.line_spacing + font_text.shadow_offset;
   t->text = nullptr;
-  int panel = window_register(parent, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON, kTextPanelX,
-                              kTextPanelY, t->min_width + kPanelPadW, t->min_height + kPanelPadH, textpanel_proc, t);
+  int panel =
+      window_register(parent, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON, kTextPanelX,
+                      kTextPanelY, t->min_width + kPanelPadW, t->min_height + kPanelPadH, textpanel_proc, t);
   window_set_title(panel, lt_get(kTextPanelTitle));
   return panel;
 }
@@ -369,7 +371,8 @@ void edit_frames_draw(const io_edit_field* table) {
 }
 
 int choose_resolution(int* width, int* height) {
-  static const int kSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}};
+  static const int kSizes[][2] = {{640, 480},  {800, 600},   {1024, 768},
+                                  {1152, 864}, {1280, 1024}, {1600, 1200}};
   for (const auto& s : kSizes) {
     if (s[0] - 20 >= *width && s[1] - 80 >= *height) {
       *width = s[0];

@@ -1,5 +1,7 @@
 // The platform side of the modal host: text between SDL's UTF-8 and the
 // game's character set, the clipboard, and the host's own rules.
+#include "io/dialog.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "io/app.h"
-#include "io/dialog.h"
 #include "io/mem.h"
 #include "tests/harness/harness.h"
 
@@ -20,12 +21,16 @@ TEST(DialogText, Utf8IntoTheGamesCharacterSet) {
     bool round_trip;  // everything in it is in the set
   } cases[] = {
       {"plain", "plain", true},
-      {"caf\xC3\xA9 \xC3\x9F\xC3\xBF", "caf\xE9 \xDF\xFF", true},                    // Latin-1 letters
+      {"caf\xC3\xA9 \xC3\x9F\xC3\xBF", "caf\xE9 \xDF\xFF", true},                        // Latin-1 letters
       {"\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC5\x93", "\x80 \x93q\x94 \x9C", true},  // the set's extras
-      {"\xC2\x81", "\x81", true},                                                 // an undefined byte
-      {"\xE4\xB8\xAD \xF0\x9F\xA7\xA9", "? ?", false},                             // beyond the set
-      {"a\xFF" "b\xC3" "c\x80" "d", "abcd", false},                                // no UTF-8: dropped
-      {"\xC0\xAF\xE0\x80\xAF\xED\xA0\x80x", "x", false},                           // overlong, surrogate
+      {"\xC2\x81", "\x81", true},                                                        // an undefined byte
+      {"\xE4\xB8\xAD \xF0\x9F\xA7\xA9", "? ?", false},                                   // beyond the set
+      {"a\xFF"
+       "b\xC3"
+       "c\x80"
+       "d",
+       "abcd", false},                                    // no UTF-8: dropped
+      {"\xC0\xAF\xE0\x80\xAF\xED\xA0\x80x", "x", false},  // overlong, surrogate
   };
   for (const auto& c : cases) {
     char out[64];
@@ -53,7 +58,8 @@ TEST(DialogHost, NoHostWithoutAGameWindow) {
   EXPECT_EQ(io_dialog_is_open(), 0);
   EXPECT_EQ(io_dialog_window(), nullptr);
   EXPECT_EXIT(io_dialog_end(1, 0), testing::ExitedWithCode(1), "io_dialog_end: \\?\\?\\?");
-  EXPECT_EXIT(io_dialog_invalidate(0, 0, 4, 4), testing::ExitedWithCode(1), "io_dialog_invalidate: \\?\\?\\?");
+  EXPECT_EXIT(io_dialog_invalidate(0, 0, 4, 4), testing::ExitedWithCode(1),
+              "io_dialog_invalidate: \\?\\?\\?");
 }
 
 class DialogGame : public ::testing::Test {

@@ -1,6 +1,8 @@
 // The game's text fields on a modal window of two fields, a single-line one
 // above a multi-line one, driven by keys, typed text and the mouse through
 // the shell's event road while the modal loop runs.
+#include "ui/edit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "gfx/text.h"
 #include "io/video.h"
 #include "tests/ui/modal.h"
-#include "ui/edit.h"
 
 namespace {
 
@@ -115,48 +116,73 @@ TEST_F(Edit, CaretKeysMoveAndShiftSelects) {
 }
 
 TEST_F(Edit, EditingKeysTypingAndUndo) {
-  EXPECT_EQ(run({type("good day"), expect_text(0, "good day"),  // typing replaces the selection
-                 keys({SDLK_BACKSPACE}), expect_text(0, "good da"),
-                 keys({SDLK_BACKSPACE}, KMOD_LCTRL), expect_text(0, "good "),
-                 keys({SDLK_HOME, SDLK_DELETE}), expect_text(0, "ood "),
-                 keys({SDLK_DELETE}, KMOD_LCTRL), expect_text(0, ""),
-                 keys({SDLK_DELETE, SDLK_BACKSPACE}), expect_text(0, ""),  // nothing to take
-                 type("abc"), type("def"),
-                 keys({SDLK_z}, KMOD_LCTRL), expect_text(0, ""),  // a run of typing goes back at once
-                 keys({SDLK_z}, KMOD_LCTRL), expect_text(0, "abcdef"),  // and undo again brings it back
-                 keys({SDLK_LEFT}, KMOD_LSHIFT), type("\t"), expect_text(0, "abcde "),  // tabs become spaces
+  EXPECT_EQ(run({type("good day"),
+                 expect_text(0, "good day"),  // typing replaces the selection
+                 keys({SDLK_BACKSPACE}),
+                 expect_text(0, "good da"),
+                 keys({SDLK_BACKSPACE}, KMOD_LCTRL),
+                 expect_text(0, "good "),
+                 keys({SDLK_HOME, SDLK_DELETE}),
+                 expect_text(0, "ood "),
+                 keys({SDLK_DELETE}, KMOD_LCTRL),
+                 expect_text(0, ""),
+                 keys({SDLK_DELETE, SDLK_BACKSPACE}),
+                 expect_text(0, ""),  // nothing to take
+                 type("abc"),
+                 type("def"),
+                 keys({SDLK_z}, KMOD_LCTRL),
+                 expect_text(0, ""),  // a run of typing goes back at once
+                 keys({SDLK_z}, KMOD_LCTRL),
+                 expect_text(0, "abcdef"),  // and undo again brings it back
+                 keys({SDLK_LEFT}, KMOD_LSHIFT),
+                 type("\t"),
+                 expect_text(0, "abcde "),  // tabs become spaces
                  keys({SDLK_RETURN})}),
             1);
   EXPECT_STREQ(line_, "abcde ");
   // Capitals only: typed letters turn into capitals, accented ones too.
   std::strcpy(line_, "");
   EXPECT_EQ(run({type("Straße à la mode"), keys({SDLK_RETURN})}, EDIT_UPPERCASE), 1);
-  EXPECT_STREQ(line_, "STRA\xDF"
-                      "E \xC0 LA MODE");
+  EXPECT_STREQ(line_,
+               "STRA\xDF"
+               "E \xC0 LA MODE");
 }
 
 TEST_F(Edit, ClipboardCopyCutAndPaste) {
-  EXPECT_EQ(run({keys({SDLK_END}), keys({SDLK_LEFT}, KMOD_LCTRL | KMOD_LSHIFT), keys({SDLK_c}, KMOD_LCTRL),
+  EXPECT_EQ(run({keys({SDLK_END}),
+                 keys({SDLK_LEFT}, KMOD_LCTRL | KMOD_LSHIFT),
+                 keys({SDLK_c}, KMOD_LCTRL),
                  [] {
                    char* clip = SDL_GetClipboardText();
                    EXPECT_STREQ(clip, "world");
                    SDL_free(clip);
                  },
-                 keys({SDLK_x}, KMOD_LCTRL), expect_text(0, "hello "), keys({SDLK_HOME}),
-                 keys({SDLK_v}, KMOD_LCTRL), expect_text(0, "worldhello "),
-                 keys({SDLK_INSERT}, KMOD_LSHIFT), expect_text(0, "worldworldhello "),
-                 keys({SDLK_a}, KMOD_LCTRL), expect_sel(0, 16, 0), keys({SDLK_DELETE}, KMOD_LSHIFT),
-                 expect_text(0, ""), [] { SDL_SetClipboardText("caf\xC3\xA9 \xE2\x82\xAC 5\r\nnext"); },
+                 keys({SDLK_x}, KMOD_LCTRL),
+                 expect_text(0, "hello "),
+                 keys({SDLK_HOME}),
+                 keys({SDLK_v}, KMOD_LCTRL),
+                 expect_text(0, "worldhello "),
+                 keys({SDLK_INSERT}, KMOD_LSHIFT),
+                 expect_text(0, "worldworldhello "),
+                 keys({SDLK_a}, KMOD_LCTRL),
+                 expect_sel(0, 16, 0),
+                 keys({SDLK_DELETE}, KMOD_LSHIFT),
+                 expect_text(0, ""),
+                 [] { SDL_SetClipboardText("caf\xC3\xA9 \xE2\x82\xAC 5\r\nnext"); },
                  keys({SDLK_v}, KMOD_LCTRL),  // a single line stops at the line break
-                 expect_text(0, "caf\xE9 \x80 5"), keys({SDLK_a}, KMOD_LCTRL), keys({SDLK_INSERT}, KMOD_LCTRL),
+                 expect_text(0, "caf\xE9 \x80 5"),
+                 keys({SDLK_a}, KMOD_LCTRL),
+                 keys({SDLK_INSERT}, KMOD_LCTRL),
                  [] {
                    char* clip = SDL_GetClipboardText();
                    EXPECT_STREQ(clip, "caf\xC3\xA9 \xE2\x82\xAC 5");
                    SDL_free(clip);
                  },
-                 [] { SDL_SetClipboardText("caf\xC3\xA9 \xE2\x82\xAC 5\r\nnext"); }, keys({SDLK_TAB}),
+                 [] { SDL_SetClipboardText("caf\xC3\xA9 \xE2\x82\xAC 5\r\nnext"); },
+                 keys({SDLK_TAB}),
                  keys({SDLK_v}, KMOD_LCTRL),  // the multi-line field keeps the line break
-                 expect_text(1, "caf\xE9 \x80 5\nnext"), keys({SDLK_ESCAPE})}),
+                 expect_text(1, "caf\xE9 \x80 5\nnext"),
+                 keys({SDLK_ESCAPE})}),
             0);
 }
 
@@ -313,9 +339,8 @@ TEST_F(Edit, BuffersAreReadAndWrittenWithinTheirSize) {
   // A caller's buffer without its terminator inside the size is read no further.
   char raw[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
   char crlf[16] = "one\r\ntwo";
-  io_edit_field table[3] = {{EDIT_FIELD, 10, 30, 100, 25, raw, 6, 0},
-                            {EDIT_MULTILINE, 10, 70, 100, 60, crlf, sizeof crlf, 0},
-                            {}};
+  io_edit_field table[3] = {
+      {EDIT_FIELD, 10, 30, 100, 25, raw, 6, 0}, {EDIT_MULTILINE, 10, 70, 100, 60, crlf, sizeof crlf, 0}, {}};
   script({[] {
             EXPECT_STREQ(edit_text(0), "abcde");
             EXPECT_STREQ(edit_text(1), "one\ntwo");

@@ -45,7 +45,8 @@ inline void type(const std::string& utf8) {
     std::memset(&e, 0, sizeof e);
     e.type = SDL_TEXTINPUT;
     size_t n = utf8.size() - at < 8 ? utf8.size() - at : 8;
-    while (at + n < utf8.size() && (static_cast<uint8_t>(utf8[at + n]) & 0xC0) == 0x80) n--;  // whole characters
+    while (at + n < utf8.size() && (static_cast<uint8_t>(utf8[at + n]) & 0xC0) == 0x80)
+      n--;  // whole characters
     std::memcpy(e.text.text, utf8.data() + at, n);
     at += n;
     SDL_PushEvent(&e);

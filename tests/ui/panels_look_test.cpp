@@ -56,7 +56,8 @@ TEST_F(PanelsLook, EveryPanelKindOnTheDesktop) {
 
   int menu = menu_create(table);
   window_set_title(menu, "Tools");
-  for (const char* item : {"Edit", "Delete", "Rename", "Start again", "Finished picture"}) menu_add(menu, item, 0, 0);
+  for (const char* item : {"Edit", "Delete", "Rename", "Start again", "Finished picture"})
+    menu_add(menu, item, 0, 0);
   menu_finish(menu);
   window_move(menu, 24, 110);
 
@@ -64,8 +65,8 @@ TEST_F(PanelsLook, EveryPanelKindOnTheDesktop) {
   window_move(info, 560, 44);
   textpanel_set_text(info, "Autumn lake\n150 pieces, 42 % connected\nPlayed for 1 h 12 min");
 
-  int picture = window_register(table, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON, 560, 390, 220, 150,
-                                paper_proc, nullptr);
+  int picture = window_register(table, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON, 560, 390, 220,
+                                150, paper_proc, nullptr);
   window_set_title(picture, "Picture");
   int icons = iconbar_create(picture);
   iconbar_add(icons, 14);

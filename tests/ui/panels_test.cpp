@@ -83,8 +83,8 @@ TEST_F(Panels, MessageBoxGrowsOnlyForTextsTallerThan97Pixels) {
     int height;
   } cases[] = {
       {"one line", 150},
-      {"1\n2\n3\n4\n5\n6", 150},      // 85 pixels
-      {"1\n2\n3\n4\n5\n6\n7", 151},   // 99
+      {"1\n2\n3\n4\n5\n6", 150},           // 85 pixels
+      {"1\n2\n3\n4\n5\n6\n7", 151},        // 99
       {"1\n2\n3\n4\n5\n6\n7\n8\n9", 179},  // 127
   };
   for (const auto& c : cases) {
@@ -148,9 +148,8 @@ TEST_F(Panels, TextInputBoxKeepsWithinTheBuffer) {
 
 TEST_F(Panels, MultiLineInputKeepsLineBreaks) {
   char text[64] = "first line\nsecond";
-  script({[] { EXPECT_EQ(edit_line_count(0), 2); },
-          key(SDLK_END, KMOD_LCTRL),  // to the end of the text
-          key(SDLK_RETURN),           // a line break, not the end of the box
+  script({[] { EXPECT_EQ(edit_line_count(0), 2); }, key(SDLK_END, KMOD_LCTRL),  // to the end of the text
+          key(SDLK_RETURN),  // a line break, not the end of the box
           [] {
             modal::type("third");
             EXPECT_EQ(window_in_modal(), 1);
@@ -175,17 +174,21 @@ TEST_F(Panels, FramesAndTicksGoOnWhileABoxWaits) {
 }
 
 TEST_F(Panels, AWindowMovedUnderTheBoxIsRedrawn) {
-  int table = window_register(-1, TWS_DESKTOP, 0, 0, 0, 0, [](int, io_event* e) {
-    if (e->type == EV_FRAME) desktop_draw(0);
-    return 0;
-  }, nullptr);
+  int table = window_register(
+      -1, TWS_DESKTOP, 0, 0, 0, 0,
+      [](int, io_event* e) {
+        if (e->type == EV_FRAME) desktop_draw(0);
+        return 0;
+      },
+      nullptr);
   window_focus(table);
   int panel = textpanel_create(table, 300, 1);
   window_move(panel, 20, 40);
   harness::step();
   const uint32_t caption_colour = harness::pixel(200, 45);
   ASSERT_NE(harness::pixel(620, 485), caption_colour);
-  script({[&] { window_move(panel, 440, 480); }, idle(3)[0], [&] {
+  script({[&] { window_move(panel, 440, 480); }, idle(3)[0],
+          [&] {
             EXPECT_EQ(harness::pixel(620, 485), caption_colour);
             EXPECT_NE(harness::pixel(200, 45), caption_colour);
           },
@@ -195,7 +198,8 @@ TEST_F(Panels, AWindowMovedUnderTheBoxIsRedrawn) {
 
 TEST_F(Panels, ClosingTheGameUnderABoxEndsItAsCancelled) {
   char name[16] = "kept";
-  script({[] { modal::type("typed"); }, [] {
+  script({[] { modal::type("typed"); },
+          [] {
             SDL_Event e{};
             e.type = SDL_QUIT;
             SDL_PushEvent(&e);
@@ -216,7 +220,8 @@ TEST_F(Panels, ASecondModalWindowIsAProgrammingError) {
           key(SDLK_RETURN)});
   EXPECT_EQ(msgbox_run("first", MSGBOX_ACCEPT), 1);
   EXPECT_EXIT(io_dialog_end(0, 0), testing::ExitedWithCode(1), "io_dialog_end: \\?\\?\\?");
-  EXPECT_EXIT(io_dialog_invalidate(0, 0, 1, 1), testing::ExitedWithCode(1), "io_dialog_invalidate: \\?\\?\\?");
+  EXPECT_EXIT(io_dialog_invalidate(0, 0, 1, 1), testing::ExitedWithCode(1),
+              "io_dialog_invalidate: \\?\\?\\?");
 }
 
 TEST_F(Panels, ProgressWindowPaintsDuringLongWork) {
@@ -288,10 +293,13 @@ TEST_F(Panels, DesktopSnapshotFadesThePictureInAtHalfStrength) {
   img_fill(picture, 0xFFFFFF);
   desktop_make_snapshot(picture, 0, 0, 40, 30);
   ASSERT_EQ(desktop_has_snapshot(), 1);
-  int table = window_register(-1, TWS_DESKTOP, 0, 0, 0, 0, [](int, io_event* e) {
-    if (e->type == EV_FRAME) desktop_draw(1);
-    return 0;
-  }, nullptr);
+  int table = window_register(
+      -1, TWS_DESKTOP, 0, 0, 0, 0,
+      [](int, io_event* e) {
+        if (e->type == EV_FRAME) desktop_draw(1);
+        return 0;
+      },
+      nullptr);
   window_focus(table);
   harness::step();
   // The middle of the screen is half way between the table and white.
@@ -444,7 +452,7 @@ TEST_F(Panels, HelpersOfTheRooms) {
   const struct {
     int w, h, ok, rw, rh;
   } sizes[] = {
-      {780, 520, 1, 800, 600}, {781, 520, 1, 1024, 768}, {620, 400, 1, 640, 480},
+      {780, 520, 1, 800, 600}, {781, 520, 1, 1024, 768},    {620, 400, 1, 640, 480},
       {620, 401, 1, 800, 600}, {1580, 1120, 1, 1600, 1200}, {1581, 10, 0, 1581, 10},
   };
   for (const auto& s : sizes) {
