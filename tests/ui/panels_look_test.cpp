@@ -1,9 +1,10 @@
 // Every kind of panel on the desktop at once, as a player sees them: the
 // title strip, a button bar, a toolbar strip, a floating menu, a text panel,
 // an icon bar, the progress window, and in turn the text-input box with a
-// typed name and the message box asking a question. The two frames are saved
-// in the build directory (screenshots/panels_input.bmp, panels_message.bmp)
-// for a look by eye; the checks pin what must hold of them.
+// typed name, the multi-line box with wrapped notes and a selection, and the
+// message box asking a question. The three frames are saved in the build
+// directory (screenshots/panels_input.bmp, panels_notes.bmp,
+// panels_message.bmp) for a look by eye; the checks pin what must hold.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,6 +94,27 @@ TEST_F(PanelsLook, EveryPanelKindOnTheDesktop) {
   EXPECT_EQ(inputbox_run("Name of the puzzle", name, sizeof name, 0), 1);
   EXPECT_TRUE(saved);
   EXPECT_STREQ(name, "Autumn lake");
+
+  // The multi-line box with wrapped words and part of them selected.
+  char notes[256] = "Found at the flea market in Lindholm.";
+  script(join({{[] {
+                 modal::press(SDLK_END, KMOD_LCTRL);
+                 modal::type(" Two pieces were missing, so I cut them again from the picture on the lid.");
+                 modal::press(SDLK_RETURN);
+                 modal::type("Takes an evening.");
+                 modal::press(SDLK_LEFT, KMOD_LCTRL | KMOD_LSHIFT);
+                 modal::press(SDLK_LEFT, KMOD_LCTRL | KMOD_LSHIFT);
+               }},
+               idle(5),
+               {[&] {
+                 io_dispatch_event(EV_FRAME, 0, 0, 0);
+                 saved = harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/panels_notes.bmp");
+                 EXPECT_GE(edit_line_count(0), 4);
+                 modal::press(SDLK_ESCAPE);
+               }}}));
+  saved = false;
+  EXPECT_EQ(inputbox_run("Notes on the puzzle", notes, sizeof notes, 1), 0);
+  EXPECT_TRUE(saved);
 
   // The message box with both buttons and a centred question.
   script(join({idle(40), {[&] {
