@@ -1,0 +1,383 @@
+// Saved games and cut caches: what is written reads back as it was, the byte
+// layout others rely on, a game resumed at another screen size, and damaged
+// or foreign files of every kind refused without touching the open puzzle.
+#include "puzzle/save.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gfx/img.h"
+#include "io/mem.h"
+#include "puzzle/cut.h"
+#include "puzzle/model.h"
+#include "puzzle/rtrand.h"
+#include "tests/puzzle/fixture.h"
+
+namespace {
+
+using puzzle_test::describe;
+using Bytes = std::vector<uint8_t>;
+
+const int32_t kId[4] = {1700000000, 123456, 4242, 128};
+const int32_t kOtherId[4] = {1700000000, 123456, 4243, 128};
+
+Bytes slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+void spill(const std::string& path, const Bytes& b) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+int32_t get(const Bytes& b, size_t at) {
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+void set(Bytes& b, size_t at, int32_t v) {
+  for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+void add(Bytes& b, int32_t v) {
+  b.resize(b.size() + 4);
+  set(b, b.size() - 4, v);
+}
+
+// Where a piece lies, how it is turned and grouped, and the stacking order.
+struct Snapshot {
+  std::vector<std::vector<int32_t>> places;
+  std::vector<int> order;
+  bool operator==(const Snapshot& o) const { return places == o.places && order == o.order; }
+};
+
+Snapshot snapshot() {
+  Snapshot s;
+  for (int i = 0; i < piece_count(); i++) {
+    const piece& p = pieces()[i];
+    s.places.push_back({p.x, p.y, p.lift, p.angle, p.group});
+  }
+  for (piece* p = zorder_bottom(); p != nullptr && s.order.size() <= 10000; p = p->above)
+    s.order.push_back(static_cast<int>(p - pieces()));
+  return s;
+}
+
+class Saved : public puzzle_test::WithCurves {
+ protected:
+  static constexpr const char* kSave = "sfiles/qs/Harbour.qsv";
+  static constexpr const char* kCache = "sfiles/temp/Harbour.tmp";
+
+  void SetUp() override {
+    WithCurves::SetUp();
+    std::filesystem::create_directories("sfiles/qs");
+    std::filesystem::create_directories("sfiles/temp");
+    rt_srand(1);
+  }
+  void TearDown() override {
+    table_set_size(0, 0);
+    rt_srand(1);
+    WithCurves::TearDown();
+  }
+  // A 4 x 3 puzzle shuffled on an 800 x 600 table, two pieces joined.
+  static void open_game(int rotate = 1) {
+    cut(describe(200, 150, 50, 0, 1, rotate));
+    layout_free();
+    pieces_bind_shapes();
+    table_set_size(800, 600);
+    pieces_shuffle();
+    pieces()[0].group = pieces()[1].group = 0;
+    pieces()[5].lift = 3;
+  }
+  static save_header header_of(int elapsed, const char* date, int percent) {
+    save_header h;
+    save_header_clear(&h);
+    h.elapsed = elapsed;
+    std::snprintf(h.date, sizeof h.date, "%s", date);
+    h.percent = percent;
+    return h;
+  }
+  puzzle_test::Scratch scratch_;
+};
+
+TEST_F(Saved, AGameReadsBackAsItWasWritten) {
+  open_game();
+  save_header h = header_of(3725, "Sunday, 4 May 2025", 17);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  EXPECT_EQ(h.count, 12);
+  Snapshot before = snapshot();
+  EXPECT_FALSE(std::filesystem::exists(std::string(kSave) + ".new"));
+
+  pieces_shuffle();  // another game in between
+  for (int i = 0; i < 12; i++) pieces()[i].group = -1;
+  ASSERT_FALSE(snapshot() == before);
+  save_header back;
+  ASSERT_EQ(save_read("Harbour", kId, &back), 1);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(back.elapsed, 3725);
+  EXPECT_STREQ(back.date, "Sunday, 4 May 2025");
+  EXPECT_EQ(back.percent, 17);
+  EXPECT_EQ(back.count, 12);
+
+  save_header only;
+  ASSERT_EQ(save_read_header("Harbour", kId, &only), 1);
+  EXPECT_EQ(std::memcmp(&only, &back, sizeof only), 0);
+  EXPECT_EQ(save_read_header("Harbour", kOtherId, &only), 0);
+  EXPECT_EQ(only.elapsed, 0);
+  EXPECT_EQ(save_read_header("Elsewhere", kId, &only), 0);
+}
+
+TEST_F(Saved, TheFileIsLaidOutFieldByField) {
+  open_game();
+  save_header h = header_of(59, "", 0);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  Bytes b = slurp(kSave);
+  ASSERT_EQ(b.size(), 24u + 12 + (8 + 64) + 12 + 12 + (8 + 12 * 20) + (8 + 12 * 4));
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "QICK");
+  for (int i = 0; i < 4; i++) EXPECT_EQ(get(b, 4 + 4 * i), kId[i]);
+  EXPECT_EQ(get(b, 20), 1);
+  // Records 1, 2, 3, 4, 100, 101 in this order.
+  const int32_t want[][2] = {{1, 4}, {2, 64}, {3, 4}, {4, 4}, {100, 240}, {101, 48}};
+  size_t at = 24;
+  for (const auto& w : want) {
+    EXPECT_EQ(get(b, at), w[0]);
+    EXPECT_EQ(get(b, at + 4), w[1]);
+    at += 8 + static_cast<size_t>(w[1]);
+  }
+  // Positions are kept relative to the screen centre.
+  EXPECT_EQ(get(b, 24 + 12 + 72 + 24 + 8), pieces()[0].x - 400);
+  EXPECT_EQ(get(b, 24 + 12 + 72 + 24 + 12), pieces()[0].y - 300);
+}
+
+TEST_F(Saved, AGameResumedOnALargerScreenKeepsItsPlaceAroundTheCentre) {
+  open_game(0);
+  Snapshot before = snapshot();
+  save_header h = header_of(1, "", 5);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  table_set_size(1024, 768);
+  ASSERT_EQ(save_read("Harbour", kId, &h), 1);
+  for (int i = 0; i < 12; i++) {
+    EXPECT_EQ(pieces()[i].x, before.places[i][0] + 112);
+    EXPECT_EQ(pieces()[i].y, before.places[i][1] + 84);
+  }
+}
+
+TEST_F(Saved, DamagedAndForeignGamesAreRefusedAndTheTableIsLeftAlone) {
+  open_game();
+  save_header h = header_of(61, "1 May", 40);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  const Bytes good = slurp(kSave);
+  const size_t rec2 = 24 + 12, rec4 = rec2 + 72 + 12, rec100 = rec4 + 12;
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+  } cases[] = {
+      {"interrupted write (magic 0)", [](Bytes& b) { set(b, 0, 0); }},
+      {"another box's game", [](Bytes& b) { set(b, 12, 4243); }},
+      {"100 pieces for a puzzle of 12", [&](Bytes& b) { set(b, rec4 + 8, 100); }},
+      {"date record of 32 bytes", [&](Bytes& b) { set(b, rec2 + 4, 32); }},
+      {"piece record of the wrong size", [&](Bytes& b) { set(b, rec100 + 4, 11 * 20); }},
+      {"record running past the end", [&](Bytes& b) { set(b, rec100 + 4, 1 << 30); }},
+      {"record of negative size", [&](Bytes& b) { set(b, rec100 + 4, -20); }},
+      {"no z-order record", [&](Bytes& b) { b.resize(b.size() - 8 - 48); }},
+      {"a stray byte after the records", [](Bytes& b) { b.push_back(0); }},
+      {"empty file", [](Bytes& b) { b.clear(); }},
+  };
+  for (const Case& c : cases) {
+    Bytes b = good;
+    c.damage(b);
+    spill(kSave, b);
+    pieces_shuffle();
+    Snapshot before = snapshot();
+    save_header back = header_of(9, "x", 9);
+    EXPECT_EQ(save_read("Harbour", kId, &back), 0) << c.what;
+    EXPECT_EQ(back.elapsed, 0) << c.what;
+    EXPECT_TRUE(snapshot() == before) << c.what;
+  }
+  // Cut short anywhere, the file never reads.
+  for (size_t n = 0; n < good.size(); n += 7) {
+    spill(kSave, Bytes(good.begin(), good.begin() + static_cast<long>(n)));
+    save_header back;
+    EXPECT_EQ(save_read_header("Harbour", kId, &back) && save_read("Harbour", kId, &back), 0) << n;
+  }
+}
+
+TEST_F(Saved, OddButSoundGamesStillLoad) {
+  open_game();
+  save_header h = header_of(61, "1 May", 40);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  Snapshot written = snapshot();
+  const Bytes good = slurp(kSave);
+  const size_t rec4 = 24 + 12 + 72 + 12, rec100 = rec4 + 12, rec101 = rec100 + 8 + 240;
+
+  // An extra record of another id between the header and record 100.
+  Bytes b(good.begin(), good.begin() + static_cast<long>(rec100));
+  add(b, 7);
+  add(b, 5);
+  b.insert(b.end(), {1, 2, 3, 4, 5});
+  b.insert(b.end(), good.begin() + static_cast<long>(rec100), good.end());
+  set(b, 20, 99);  // and a version nobody knows: the reader ignores it
+  spill(kSave, b);
+  pieces_shuffle();
+  ASSERT_EQ(save_read("Harbour", kId, &h), 1);
+  EXPECT_TRUE(snapshot() == written);
+
+  // Header records in another order.
+  b = good;
+  std::vector<uint8_t> r1(good.begin() + 24, good.begin() + 36), r3(good.begin() + 108, good.begin() + 120);
+  std::copy(r3.begin(), r3.end(), b.begin() + 24);
+  std::copy(r1.begin(), r1.end(), b.begin() + 108);
+  spill(kSave, b);
+  ASSERT_EQ(save_read_header("Harbour", kId, &h), 1);
+  EXPECT_EQ(h.elapsed, 61);
+  EXPECT_EQ(h.percent, 40);
+
+  // Z-order entries -1 and n are skipped; the rest are stacked in their order.
+  b = good;
+  for (int i = 0; i < 12; i++) set(b, rec101 + 8 + 4 * i, 11 - i);
+  set(b, rec101 + 8 + 4 * 3, -1);
+  set(b, rec101 + 8 + 4 * 7, 12);
+  // A group naming no piece leaves its piece alone; a date without its end is ended.
+  set(b, rec100 + 8 + 20 * 2 + 16, 77);
+  std::memset(b.data() + 24 + 12 + 8, 'a', 64);
+  spill(kSave, b);
+  ASSERT_EQ(save_read("Harbour", kId, &h), 1);
+  std::vector<int> order = snapshot().order;
+  // Pieces 8 and 4 are not named: they stay under the named ones, in table order.
+  EXPECT_EQ(order, (std::vector<int>{4, 8, 11, 10, 9, 7, 6, 5, 3, 2, 1, 0}));
+  EXPECT_EQ(pieces()[2].group, -1);
+  EXPECT_EQ(std::strlen(h.date), 63u);
+}
+
+TEST_F(Saved, AHeaderOutsideItsRangeIsBroughtIntoIt) {
+  open_game();
+  save_header h = header_of(-5, "", 250);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  ASSERT_EQ(save_read_header("Harbour", kId, &h), 1);
+  EXPECT_EQ(h.elapsed, 0);
+  EXPECT_EQ(h.percent, 100);
+}
+
+// --- the cut cache ------------------------------------------------------------
+
+struct CutCopy {
+  std::vector<std::vector<int32_t>> pieces;
+  std::vector<std::vector<int32_t>> offsets;
+  std::vector<Bytes> images;
+  int lift;
+};
+
+Bytes image_bytes(const IMG* img) {
+  if (img == nullptr) return {};
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(img);
+  return Bytes(p, p + IMG_HEADER_SIZE + (img->pitch + img->alpha_pitch) * img->height);
+}
+
+CutCopy copy_cut() {
+  CutCopy c;
+  for (int i = 0; i < piece_count(); i++) {
+    const piece& p = pieces()[i];
+    c.pieces.push_back({p.pic_x, p.pic_y, p.shape, p.ncount, p.neighbours[0], p.neighbours[1],
+                        p.neighbours[2], p.neighbours[3]});
+  }
+  for (int i = 0; i < shape_count(); i++) {
+    const piece_shape& s = shape_table()[i];
+    c.offsets.push_back({s.mask_dx, s.mask_dy, s.shadow_dx, s.shadow_dy});
+    c.images.push_back(image_bytes(s.mask));
+    c.images.push_back(image_bytes(s.shadow));
+  }
+  c.lift = cut_lift();
+  return c;
+}
+
+bool operator==(const CutCopy& a, const CutCopy& b) {
+  return a.pieces == b.pieces && a.offsets == b.offsets && a.images == b.images && a.lift == b.lift;
+}
+
+TEST_F(Saved, ACutReadsBackAsItWasCut) {
+  cut(describe(260, 200, 60, 30, 5));  // jittered: every piece its own shape
+  CutCopy cut_made = copy_cut();
+  ASSERT_EQ(cut_cache_write("Harbour", kId), 1);
+  piece_table_free();
+  shape_table_free();
+  cut_set_lift(0);
+  ASSERT_EQ(cut_cache_read("Harbour", kId), 1);
+  EXPECT_TRUE(copy_cut() == cut_made);
+  Bytes b = slurp(kCache);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "TEMP");
+  EXPECT_EQ(get(b, 20), 128);
+  EXPECT_EQ(get(b, 24), 12);
+  EXPECT_EQ(get(b, 28 + 32 * 12), shape_count());
+  EXPECT_EQ(get(b, b.size() - 4), cut_lift());
+  EXPECT_EQ(cut_cache_read("Harbour", kOtherId), 0);
+}
+
+TEST_F(Saved, DamagedCutCachesAreRefusedAndLeaveNothingBehind) {
+  cut(describe(200, 150, 50));
+  ASSERT_EQ(cut_cache_write("Harbour", kId), 1);
+  const Bytes good = slurp(kCache);
+  const int n = 12, m = shape_count();
+  const size_t shapes = 28 + 32 * n + 4;
+  const int32_t mask_w = shape_table()[0].mask->width, mask_h = shape_table()[0].mask->height;
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+  } cases[] = {
+      {"interrupted write", [](Bytes& b) { set(b, 0, 0); }},
+      {"version 127", [](Bytes& b) { set(b, 20, 127); }},
+      {"another box", [](Bytes& b) { set(b, 4, 1); }},
+      {"no pieces", [](Bytes& b) { set(b, 24, 0); }},
+      {"more pieces than the file holds", [](Bytes& b) { set(b, 24, 1 << 20); }},
+      {"negative piece count", [](Bytes& b) { set(b, 24, -3); }},
+      {"a shape that does not exist", [&](Bytes& b) { set(b, 28 + 32 * 4 + 8, m); }},
+      {"a negative shape", [&](Bytes& b) { set(b, 28 + 8, -1); }},
+      {"five neighbours", [&](Bytes& b) { set(b, 28 + 12, 5); }},
+      {"a neighbour past the end", [&](Bytes& b) { set(b, 28 + 16, n); }},
+      {"a piece its own neighbour", [&](Bytes& b) { set(b, 28 + 32 * 2 + 16, 2); }},
+      {"a picture position far outside", [&](Bytes& b) { set(b, 28, -40); }},
+      {"more shapes than pieces", [&](Bytes& b) { set(b, 28 + 32 * n, n + 1); }},
+      {"a shape without its mask", [&](Bytes& b) { set(b, shapes, 0); }},
+      {"a mask of bytes, not words", [&](Bytes& b) { set(b, shapes + 24 + 12, IMG_8BIT); }},
+      {"a mask larger than the file", [&](Bytes& b) { set(b, shapes + 24 + 4, mask_w * 1000); }},
+      {"no lift", [](Bytes& b) { b.resize(b.size() - 4); }},
+      {"lift 0", [](Bytes& b) { set(b, b.size() - 4, 0); }},
+  };
+  (void)mask_h;
+  for (const Case& c : cases) {
+    Bytes b = good;
+    c.damage(b);
+    spill(kCache, b);
+    int blocks = io_mem_get_count() - io_mem_free_count();
+    EXPECT_EQ(cut_cache_read("Harbour", kId), 0) << c.what;
+    EXPECT_EQ(piece_count(), 0) << c.what;
+    EXPECT_EQ(shape_count(), 0) << c.what;
+    EXPECT_LE(io_mem_get_count() - io_mem_free_count(), blocks) << c.what;
+  }
+  for (size_t len = 0; len < good.size(); len += 97) {
+    spill(kCache, Bytes(good.begin(), good.begin() + static_cast<long>(len)));
+    EXPECT_EQ(cut_cache_read("Harbour", kId), 0) << len;
+  }
+  spill(kCache, good);
+  EXPECT_EQ(cut_cache_read("Harbour", kId), 1);
+}
+
+TEST_F(Saved, AWriteThatCannotBeMadeLeavesNoFile) {
+  cut(describe(200, 150, 50));
+  save_header h = header_of(1, "", 0);
+  std::filesystem::remove_all("sfiles/qs");
+  std::filesystem::remove_all("sfiles/temp");
+  EXPECT_EQ(save_write("Harbour", kId, &h), 0);
+  EXPECT_EQ(cut_cache_write("Harbour", kId), 0);
+  EXPECT_EQ(save_write("", kId, &h), 0);
+  EXPECT_EQ(save_write(std::string(2000, 'a').c_str(), kId, &h), 0);
+}
+
+}  // namespace
