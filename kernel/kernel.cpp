@@ -21,15 +21,21 @@
 #include "io/fbmouse.h"
 #include "io/gdi.h"
 #include "io/log.h"
+#include "io/mail.h"
 #include "io/mem.h"
 #include "io/paths.h"
 #include "io/sound.h"
 #include "io/tiles.h"
 #include "io/video.h"
 #include "kernel/startup.h"
+#include "options/options.h"
+#include "options/splash.h"
 #include "puzzle/curve.h"
 #include "puzzle/model.h"
+#include "puzzle/playroom.h"
 #include "puzzle/rtrand.h"
+#include "rooms/box.h"
+#include "rooms/store_room.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
 #include "ui/edit.h"
@@ -42,6 +48,8 @@
 namespace {
 
 constexpr int kPathSize = 260;
+// The splash stays at least this long, so it can be read.
+constexpr int kSplashMs = 4000;
 
 // Scratch files left by the rooms, deleted at every exit.
 constexpr const char* kTempFiles[] = {"sfiles/bmidi.mid",   "sfiles/bimage.tmp",   "sfiles/bimage2.tmp",
@@ -49,6 +57,7 @@ constexpr const char* kTempFiles[] = {"sfiles/bmidi.mid",   "sfiles/bimage.tmp",
 
 struct State {
   char puzzles[kPathSize] = "puzzles";
+  bool game_up = false;  // steps 13 on have begun: more than the options dialog ran
 };
 State g;
 
@@ -64,20 +73,21 @@ const void* sound_lock(int index, size_t* size) {
 }
 void sound_unlock(int index) { cache_unlock(index); }
 
+// The play room reads its boxes through the box reader of the rooms above it.
+int read_box_for_play(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc) {
+  return box_read(name, id, desc, BOX_PART_PICTURE | BOX_PART_MUSIC);
+}
+const playroom_hooks kPlayroomHooks = {read_box_for_play, store_room_puzzle_done, nullptr};
+
 // Codec and file failures of the imaging library go to the log.
 void picture_error(const char* message) { log_message("%s\n", message); }
-
-// The force-feedback mouse is on unless the player switched it off ("0").
-int feedback_setting() {
-  char value[8];
-  return !(ini_get_text("sfiles/config.ini", "MAIN", "FeedBackSupport", value, sizeof value) &&
-           std::strcmp(value, "0") == 0);
-}
 
 // The skin and the language file are taken fresh from the pack at every start.
 void copy_from_pack(const char* member, const char* path) {
   if (!dp_extract(dp_get_index(member, 1), path)) io_fatal("kernel_init: invalid copy of %s", path);
 }
+
+void init_game();
 
 }  // namespace
 
@@ -86,7 +96,7 @@ void kernel_init() {
   log_message("%s\n", APP_TITLE);
   log_message("Version: %i.%02i\n", APP_VERSION / 100, APP_VERSION % 100);
   // 2. Force-feedback setting.
-  io_fb_enable(feedback_setting());
+  io_fb_enable(options_feedback_enabled());
   // 3. The data pack "data.pck", from where the shipped files live.
   char pack[1024];
   io_shipped_path("data.pck", pack, sizeof pack);
@@ -101,6 +111,7 @@ void kernel_init() {
   cmdline_get_text(kernel_cmdline(), "-path", g.puzzles, kPathSize);
   for (char* p = g.puzzles; *p != 0; p++)
     if (*p == '\\') *p = '/';
+  box_set_dir(g.puzzles);
   // 7. The working directories.
   make_dir("sfiles");
   make_dir(g.puzzles);
@@ -111,14 +122,17 @@ void kernel_init() {
   copy_from_pack("english.ini", "sfiles/lang.ini");
   // 9. Language texts; the character set they need decides the fonts.
   lt_load();
-  // 10. Start time noted, splash window.  (splash)
+  // 10. The screen tiles (the splash is drawn through them, so they come
+  //     before the cache of step 11), the start time and the splash window.
+  //     With "-options" the splash comes after the options dialog.
+  io_tiles_init();
+  if (!kernel_options_asked()) splash_open(APP_TITLE, APP_VERSION);
   // 11. File cache enabled (the allocator's reserve; rooms pay for their
-  //     images now, under the splash); screen tiles.
+  //     images now, under the splash).
   cache_init();
   cache_set_jpeg_loader(jpg_loader);
   io_sound_set_cache(sound_lock, sound_unlock);
   cache_preload(1);
-  io_tiles_init();
   // 12. Drawing state and the frame buffer's pen (cached images are drawn by
   //     gfx directly); skin, shadows, window manager, random seed,
   //     fonts, and the fonts and colours handed to the controls.
@@ -137,27 +151,65 @@ void kernel_init() {
   window_set_caption_font(&font_small, ge_color(GE_WINDOW_TITLE_TEXT), ge_color(GE_WINDOW_TITLE_TEXT_SHADOW));
   io_dialog_set_colors(ge_color(GE_EDIT_BOX_TEXT), ge_color(GE_EDIT_BOX_BACKGROUND));
   edit_init();
+  options_init();
+  // With "-options" the game comes up once the options dialog is done
+  // (kernel_start_options); the framework is all the dialog needs.
+  if (kernel_options_asked()) return;
+  init_game();
+}
+
+int kernel_start_options() {
+  if (!options_dialog()) return 0;
+  splash_open(APP_TITLE, APP_VERSION);
+  init_game();
+  return 1;
+}
+
+namespace {
+
+// Steps 13 to 20: the game itself, standing on the framework.
+void init_game() {
+  g.game_up = true;
   // 13. "MAPI OK" / "MAPI NO" on the splash.
+  splash_set_text(io_mail_available() ? "MAPI OK" : "MAPI NO");
   // 14. Curves, the largest picture size, message panels, background pictures.
   curve_load_all();
   msgbox_create();
   inputbox_create();
   progress_create();
   desktop_init();
-  // 15-18. The store room, create room, gallery room and play room.
-  // 19. Enter the store room.
+  // 15. The store room with its dialog windows and the shelf of the last run.
+  splash_set_text("Initializing Store Room");
+  store_room_init();
+  // 16-17. The create room and the gallery room.
+  splash_set_text("Initializing Create Room");
+  splash_set_text("Initializing Gallery Room");
+  // 18. The play room.
+  splash_set_text("Initializing Play Room");
+  playroom_set_hooks(&kPlayroomHooks);
+  playroom_init();
+  // 19. Enter the store room; a box named on the command line joins the shelf.
+  store_room_enter();
+  if (kernel_cmdline_box()[0] != 0) store_room_import(kernel_cmdline_box());
   // 20. The splash stays at least 4000 ms, then closes.
+  splash_wait(kSplashMs);
+  splash_close();
 }
+
+}  // namespace
 
 void kernel_done() {
   // The window manager first: every window hears WE_DESTROY.
   window_done();
+  store_room_done();
+  playroom_done();
   fonts_done();
   lt_done();
   desktop_done();
   curve_free_all();
-  // "OldScreenSize", after the rooms have saved their windows.
-  screen_size_save();
+  // "OldScreenSize", after the rooms have saved their windows; a start that
+  // ended in the options dialog's Cancel leaves the settings alone.
+  if (g.game_up) screen_size_save();
   // The scratch files of the create room and the present builder.
   for (const char* name : kTempFiles) std::remove(name);
   // The sound, which holds its wave locked in the cache.
@@ -181,8 +233,12 @@ void kernel_event(io_event* event) {
       return;
     }
     case EV_TEXT:
-      // A box name (wParam 0) goes to the store room's shelf once it exists.
-      if (event->a == 0) log_message("kernel_event: box offered: %s\n", reinterpret_cast<const char*>(event->b));
+      // A box name (wParam 0) goes to the store room's shelf (there is none
+      // yet while a start-up options dialog waits).
+      if (event->a == 0 && g.game_up) {
+        log_message("kernel_event: box offered: %s\n", reinterpret_cast<const char*>(event->b));
+        store_room_import(reinterpret_cast<const char*>(event->b));
+      }
       return;
     default:
       if (!window_dispatch(event)) desktop_fallback(event);
