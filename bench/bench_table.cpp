@@ -1,0 +1,176 @@
+// Painting the play table on a 1920 x 1080 screen with 1,000 pieces of 40
+// scattered at quarter turns: the whole screen repainted (every tile dirty),
+// and the frames of carrying one piece and a joined group of 100, each frame
+// restoring the table under the tiles it touches. memcpy of the frame is the
+// limit to compare with. Aims: the full repaint within 8 x memcpy, the carried
+// group under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/pack.h"
+#include "gfx/draw.h"
+#include "gfx/img.h"
+#include "io/mem.h"
+#include "io/tiles.h"
+#include "io/video.h"
+#include "puzzle/curve.h"
+#include "puzzle/cut.h"
+#include "puzzle/geometry.h"
+#include "puzzle/model.h"
+#include "puzzle/render.h"
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+constexpr int kPieceSize = 40;
+
+struct Scene {
+  IMG* picture = nullptr;
+  IMG* table = nullptr;
+};
+
+IMG* painted(int w, int h, int seed) {
+  IMG* img = img_new(w, h, IMG_24BIT);
+  for (int y = 0; y < h; y++) {
+    uint8_t* row = img_pixels(img) + static_cast<ptrdiff_t>(y) * img->pitch;
+    for (int x = 0; x < w; x++) {
+      row[3 * x] = static_cast<uint8_t>(x * 7 + seed);
+      row[3 * x + 1] = static_cast<uint8_t>(y * 3 + x / 5);
+      row[3 * x + 2] = static_cast<uint8_t>((x ^ y) + seed * 3);
+    }
+  }
+  return img;
+}
+
+// The build's data pack sits in the kernel folder beside this program's folder.
+// Cuts 1,000 pieces once and scatters them over the screen.
+Scene& scene() {
+  static Scene s;
+  if (s.picture != nullptr) return s;
+  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  std::string pack =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../kernel/data.pck";
+  dp_open(pack.c_str());
+  curve_load_all();
+  io_video_select(0);
+  io_video_create(kW, kH, 24);
+  io_tiles_init();
+  render_tables_init();
+  table_set_size(kW, kH);
+  s.picture = painted(40 * kPieceSize, 25 * kPieceSize, 1);
+  s.table = painted(kW, kH, 90);
+  render_set_picture(s.picture);
+  puzzle_desc d{};
+  d.piece_size = kPieceSize;
+  d.jitter = 20;
+  d.edge_type = 1;
+  d.pic_width = s.picture->width;
+  d.pic_height = s.picture->height;
+  layout_build(&d);
+  cut_pieces();
+  layout_free();
+  pieces_bind_shapes();
+  std::mt19937 random(7);
+  for (int i = 0; i < piece_count(); i++) {
+    piece& p = pieces()[i];
+    p.group = -1;
+    p.x = static_cast<int>(random() % (kW - kPieceSize));
+    p.y = static_cast<int>(random() % (kH - kPieceSize));
+    p.angle = static_cast<int>(random() % 4) * 90;
+    zorder_to_top(&p);
+  }
+  pieces_settle();
+  return s;
+}
+
+// One frame as the play room paints it: the table under the dirty tiles, the
+// resting pieces, then the lifted ones.
+void paint() {
+  pieces_prepare_frame();
+  io_video_begin_paint();
+  img_draw(scene().table, 0, 0);
+  pieces_draw_resting();
+  pieces_draw_lifted();
+  io_flush_tiles();
+  io_video_end_paint();
+}
+
+void BM_FrameMemcpy(benchmark::State& state) {
+  std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 3, 1), b(a.size());
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size());
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(a.size()));
+}
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRepaint(benchmark::State& state) {
+  scene();
+  for (auto _ : state) {
+    io_invalidate(0, 0, kW, kH);
+    paint();
+  }
+  state.counters["pieces"] = piece_count();
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+
+// Only the pieces of a full repaint, the table already under them.
+void BM_FullRepaintPiecesOnly(benchmark::State& state) {
+  scene();
+  for (auto _ : state) {
+    io_invalidate(0, 0, kW, kH);
+    io_video_begin_paint();
+    pieces_draw_resting();
+    io_flush_tiles();
+    io_video_end_paint();
+  }
+}
+BENCHMARK(BM_FullRepaintPiecesOnly)->Unit(benchmark::kMicrosecond);
+
+// Carries the first `count` pieces, laid out as a joined block, a few pixels a frame.
+void carry(benchmark::State& state, int count) {
+  scene();
+  int side = 1;
+  while (side * side < count) side++;
+  std::vector<piece*> carried;
+  for (int i = 0; i < count; i++) {
+    piece& p = pieces()[(i / side) * 40 + i % side];
+    p.x = 700 + p.pic_x;
+    p.y = 300 + p.pic_y;
+    p.angle = 0;
+    p.lift = cut_lift();
+    p.carried = 1;
+    zorder_to_top(&p);
+    carried.push_back(&p);
+  }
+  io_invalidate(0, 0, kW, kH);
+  paint();
+  int step = 0;
+  for (auto _ : state) {
+    int dx = (step++ & 16) != 0 ? -3 : 3;
+    for (piece* p : carried) p->x += dx;
+    paint();
+  }
+  for (piece* p : carried) {
+    p->lift = 0;
+    p->carried = 0;
+  }
+  pieces_settle();
+}
+
+void BM_CarryOnePiece(benchmark::State& state) { carry(state, 1); }
+BENCHMARK(BM_CarryOnePiece)->Unit(benchmark::kMicrosecond);
+
+void BM_CarryGroupOf100(benchmark::State& state) { carry(state, 100); }
+BENCHMARK(BM_CarryGroupOf100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

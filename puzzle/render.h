@@ -1,0 +1,67 @@
+// Drawing the pieces straight into the frame buffer: a piece's mask image is
+// mapped onto its on-screen quadrilateral (any angle), textured from the puzzle
+// picture, lit by a fixed light from the upper left so that the bevel shows,
+// blended at its anti-aliased edge, tinted red when selected, and a lifted
+// piece casts its soft shadow. All of it through lookup tables and 16.16 fixed
+// point; nothing is drawn outside the dirty tiles of the frame.
+#pragma once
+#include <cstdint>
+
+#include "puzzle/curve.h"
+
+struct IMG;
+struct piece;
+
+// Span kinds: a piece or a shadow, plus the right-angle and selected bits.
+enum : int {
+  SPAN_RIGHT_ANGLE = 0x01,  // whole-pixel texture steps (angle a multiple of 90)
+  SPAN_SHADOW = 0x08,
+  SPAN_PIECE = 0x10,
+  SPAN_SELECTED = 0x20,  // red channel from 255
+};
+
+// Light level of a flat normal: the table's "unchanged" brightness.
+constexpr int RENDER_FLAT_LEVEL = 16;
+
+// Builds the cover, shade and light tables (once; later calls do nothing).
+void render_tables_init();
+// Cover table: (d << 8) | a gives d scaled by (31 - coverage) / 31, rounded.
+const uint8_t* render_cover_table();
+// Shade table: (level << 13) | (coverage << 8) | c gives the lit channel times coverage / 31.
+const uint8_t* render_shade_table();
+// Light table: a mask word (bit 15 ignored) gives (level << 11) | (coverage << 6).
+const uint16_t* render_light_table();
+// Brightness 0 ... 255 of a bevel normal code under the table's light.
+int render_light_of(int code);
+
+// The puzzle picture pieces are textured from (a 24-bit image; null: pieces
+// are not drawn). Call it whenever a puzzle opens or closes: what the renderer
+// keeps of the shapes it has drawn is let go (and null lets go of everything).
+void render_set_picture(const IMG* picture);
+// Lets go of what the renderer keeps of the shapes it has drawn; call it when
+// the shape table is replaced without a new picture.
+void render_forget_shapes();
+// The azimuth offset of a piece turned by angle degrees, in normal-code units.
+int rotation_code(int angle);
+
+// Draws the piece (which 0) or its shadow (which 1) inside the dirty tiles.
+void piece_draw(piece* p, int which);
+// The routine of the following quad_fill calls: a SPAN_* combination; any
+// other kind selects nothing, and nothing is drawn.
+void span_select(int kind);
+// The images of the following quad_fill calls: the mask (16-bit words) or
+// shadow (8-bit) image, the picture with the pixel under the image's top-left
+// at (pic_x, pic_y), and the azimuth offset of the piece's turn.
+void span_set_source(const IMG* image, const IMG* picture, int pic_x, int pic_y, int rotation);
+// Scan-converts a convex quadrilateral (corners TL, TR, BR, BL of the source
+// image) between clip corners, inclusive, with the selected span routine.
+void quad_fill(const dpoint screen_corners[4], const dpoint tex_corners[4], const int32_t clip_top_left[2],
+               const int32_t clip_bottom_right[2]);
+
+// The three passes of a frame of the table. Before the background is drawn:
+// marks every moved, turned, lifted or changed piece for repainting.
+void pieces_prepare_frame();
+// After the background: the resting pieces, bottom to top.
+void pieces_draw_resting();
+// After every window has painted: the shadows of the lifted pieces, then the pieces.
+void pieces_draw_lifted();
