@@ -35,6 +35,7 @@
 #include "puzzle/playroom.h"
 #include "puzzle/rtrand.h"
 #include "rooms/box.h"
+#include "rooms/samples.h"
 #include "rooms/store_room.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
@@ -117,6 +118,12 @@ void kernel_init() {
   make_dir(g.puzzles);
   make_dir("sfiles/temp");
   make_dir("sfiles/qs");
+  // 7a. A new player's empty shelf gets the sample boxes shipped with the game.
+  if (io_data_dir()[0] != 0) {
+    char samples[1024];
+    std::snprintf(samples, sizeof samples, "%s/samples", io_data_dir());
+    samples_install(samples);
+  }
   // 8. "skin.ini" and "english.ini" copied out of the pack.
   copy_from_pack("skin.ini", "sfiles/skin.ini");
   copy_from_pack("english.ini", "sfiles/lang.ini");
