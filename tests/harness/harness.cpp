@@ -50,11 +50,11 @@ void key(int type, int sym, int mod) {
 
 }  // namespace
 
-bool start(const std::vector<std::string>& args) {
+bool start(const std::vector<std::string>& args, const std::string& home) {
   if (g.running) stop();
   char tmpl[] = "/tmp/vindral-test-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) return false;
-  g.home = tmpl;
+  if (home.empty() && mkdtemp(tmpl) == nullptr) return false;
+  g.home = home.empty() ? tmpl : home;
   char cwd[4096];
   g.cwd = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "/";
   setenv("VINDRAL_HOME", g.home.c_str(), 1);

@@ -8,8 +8,9 @@
 namespace harness {
 
 // Starts the whole game with these arguments (a plain 800 x 600 window by
-// default) in a new temporary game directory. False when it did not start.
-bool start(const std::vector<std::string>& args = {"-window", "800x600"});
+// default) in a new temporary game directory, or in the given one (a game
+// directory kept from an earlier run). False when it did not start.
+bool start(const std::vector<std::string>& args = {"-window", "800x600"}, const std::string& home = "");
 // Closes the game as the window's close button would and removes the game
 // directory, unless keep_home is set (then remove_home does it later).
 void stop(bool keep_home = false);

@@ -1,4 +1,5 @@
 // The whole game headless: start, frames, a second start, the shutdown report.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "io/app.h"
+#include "io/dialog.h"
 #include "io/mem.h"
 #include "io/video.h"
 #include "kernel/startup.h"
@@ -43,7 +46,7 @@ int second_start(const std::vector<std::string>& args) {
   return -1;
 }
 
-TEST(Game, StartsBlackAndShowsTheWholeScreenFirst) {
+TEST(Game, ShowsTheWholeScreenFirst) {
   ASSERT_TRUE(harness::start());
   EXPECT_EQ(screen.width, 800);
   EXPECT_EQ(screen.height, 600);
@@ -53,7 +56,7 @@ TEST(Game, StartsBlackAndShowsTheWholeScreenFirst) {
   int area = 0;
   for (int i = 0; i < n; i++) area += (r[i][2] - r[i][0]) * (r[i][3] - r[i][1]);
   EXPECT_EQ(area, 800 * 600);
-  EXPECT_EQ(harness::pixel(400, 300), 0u);
+  EXPECT_NE(harness::pixel(400, 300), 0u);  // the shelf's table
   std::string shot = harness::home() + "/shot.bmp";
   EXPECT_TRUE(harness::save_bmp(shot));
   EXPECT_EQ(slurp(shot).size(), 54u + 800 * 600 * 3);
@@ -78,11 +81,20 @@ TEST(Game, DebugOneLeavesALogEndingWithEqualCounts) {
 
 TEST(Game, SecondStartHandsItsBoxToTheFirstAndEnds) {
   ASSERT_TRUE(harness::start({"-window", "640x480", "-debug", "1"}));
+  // There is no such box: the first game says so, and Enter answers.
+  io_dialog_set_script(
+      [](int pass, void*) {
+        io_clock_advance(1);
+        if (pass == 3) harness::key_down(SDLK_RETURN);
+        if (pass == 4) harness::key_up(SDLK_RETURN);
+      },
+      nullptr);
   EXPECT_EQ(second_start({"-options", "yes", "present.pzl"}), 0);
   EXPECT_EQ(second_start({}), 0);
   std::string log = slurp(harness::home() + "/application.log");
   EXPECT_NE(log.find("box offered: "), std::string::npos) << log;
   EXPECT_NE(log.find("present.pzl"), std::string::npos);
+  io_dialog_set_script(nullptr, nullptr);
   harness::stop();
 }
 

@@ -1,0 +1,862 @@
+// The store room: its desktop window with the shelf, the main panel (or the
+// simple interface's panel), the tools window and the information window,
+// the mouse and keys on the shelf, and the commands of the panels.
+#include "rooms/store_room.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/ini.h"
+#include "data/place.h"
+#include "gfx/draw.h"
+#include "gfx/picture.h"
+#include "gfx/skin.h"
+#include "gfx/text.h"
+#include "io/app.h"
+#include "io/files.h"
+#include "io/log.h"
+#include "io/shell.h"
+#include "io/text.h"
+#include "io/video.h"
+#include "puzzle/save.h"
+#include "rooms/box.h"
+#include "rooms/picture_choice.h"
+#include "rooms/preview.h"
+#include "rooms/shelf.h"
+#include "ui/button.h"
+#include "ui/desktop.h"
+#include "ui/lang.h"
+#include "ui/msgbox.h"
+#include "ui/panel.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr const char* kConfig = "sfiles/config.ini";
+constexpr const char* kSection = "STOREROOM";
+constexpr const char* kWallpaperFile = "sfiles/a.tmp";
+
+// Texts of the room.
+constexpr int kRoomText = 100, kSimpleRoomText = 190;
+constexpr int kToolsTitle = 120;
+constexpr int kWebText = 51;
+constexpr int kAskDeleteOne = 140, kAskDeleteMany = 141;
+constexpr int kAskResetOne = 145, kAskResetMany = 146;
+constexpr int kAskRename = 156;
+constexpr int kAskPlayAgain = 202;
+constexpr int kInfoName = 130, kInfoSize = 131, kInfoDone = 132, kInfoPresent = 133, kInfoTime = 134,
+              kInfoDate = 135;
+
+// The tools window: two rows of buttons, widths in units of 75 pixels from the language file.
+constexpr int kToolsUnit = 75, kToolsWidthText = 55, kToolsHeight = 66, kToolsButtonHeight = 24;
+constexpr int kToolsRowY[2] = {18, 42};
+constexpr int kToolsLabels[2][4] = {{STORE_EDIT, STORE_DELETE, STORE_FINISHED, STORE_RESET},
+                                    {STORE_RENAME, STORE_CREDITS, STORE_COLOUR, STORE_WEB}};
+constexpr int kToolsWidths[2][4] = {{56, 57, 58, 59}, {60, 61, 63, 62}};
+constexpr int kMainLabels[] = {STORE_OPEN, STORE_CREATE, STORE_PRESENT, STORE_GALLERY, STORE_HELP, STORE_EXIT};
+constexpr int kSimpleLabels[] = {STORE_SIMPLE_OPEN, STORE_SIMPLE_LEAVE, STORE_SIMPLE_HELP, STORE_SIMPLE_EXIT};
+
+// A picture no larger than this, cut into no more than this many pieces, makes a small present.
+constexpr int kPresentWidth = 620, kPresentHeight = 400, kPresentPieces = 25;
+// The information panel's least width and lines; margins of the windows' first places.
+constexpr int kInfoMinWidth = 260, kInfoLines = 3;
+constexpr int kMargin = 20, kPanelTop = 32, kStripBottom = 16;
+// Where the puzzles directory is written when it is not the usual one.
+constexpr int kDirX = 5, kDirY = 25;
+constexpr int kMaxButtons = 24;
+constexpr int kInfoTextSize = 2048;
+
+struct Button {
+  int window;
+  int label;
+};
+
+struct State {
+  int window = -1;
+  int main_panel = -1, simple_panel = -1, info_panel = -1, tools = -1;
+  Button buttons[kMaxButtons];
+  int button_count = 0;
+  int simple = 0;  // "GiftIFace": only the four big commands
+  // The last press on the shelf, to tell a double click.
+  bool pressed = false;
+  uint32_t press_time = 0;
+  int press_x = 0, press_y = 0;
+  bool band_ctrl = false;  // Ctrl was held when the band began
+  // A box handed over before the room had seen its first tick waits here, so
+  // that its message (if any) can be answered.
+  bool live = false;
+  char pending[IO_PATH_SIZE] = "";
+  char info[kInfoTextSize] = "";
+};
+State g;
+
+// --- small helpers -------------------------------------------------------------------
+
+void message(int text) { msgbox_text(text, MSGBOX_ACCEPT); }
+
+int ask(const char* text) { return msgbox_run(text, MSGBOX_ACCEPT | MSGBOX_REFUSE); }
+
+// A question with the box's name in it.
+int ask_about(int text, const char* name) {
+  char q[1024];
+  std::snprintf(q, sizeof q, lt_get(text), name);
+  return ask(q);
+}
+
+int selected_count() {
+  int n = 0;
+  for (box* b = shelf_top(); b != nullptr; b = b->below) n += b->selected ? 1 : 0;
+  return n;
+}
+
+box* first_selected() {
+  for (box* b = shelf_top(); b != nullptr; b = b->below)
+    if (b->selected) return b;
+  return nullptr;
+}
+
+// The one chosen box a command needs; null (the player told why) for none or several.
+box* one_selected() {
+  int n = selected_count();
+  if (n != 1) {
+    message(n == 0 ? STORE_MSG_NONE : STORE_MSG_SEVERAL);
+    return nullptr;
+  }
+  return first_selected();
+}
+
+void clear_selection() {
+  for (box* b = shelf_top(); b != nullptr; b = b->below) b->selected = 0;
+}
+
+box* find_exact(const char* name) {
+  for (box* b = shelf_top(); b != nullptr; b = b->below)
+    if (std::strcmp(b->name, name) == 0) return b;
+  return nullptr;
+}
+
+// A room or a service that is still being built.
+void not_yet() { message(STORE_MSG_NOT_YET); }
+
+int button_label(int window) {
+  for (int i = 0; i < g.button_count; i++)
+    if (g.buttons[i].window == window) return g.buttons[i].label;
+  return 0;
+}
+
+void remember_button(int window, int label) {
+  if (g.button_count >= kMaxButtons) io_fatal("store_room_init: buttons[] is full");
+  g.buttons[g.button_count++] = {window, label};
+}
+
+// --- the information window --------------------------------------------------------
+
+void append(char* out, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void append(char* out, size_t size, const char* format, ...) {
+  size_t used = std::strlen(out);
+  if (used + 1 >= size) return;
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(out + used, size - used, format, args);
+  va_end(args);
+}
+
+void info_text(const box* b, char* out, size_t size) {
+  out[0] = 0;
+  if (b->desc.is_link) {
+    append(out, size, "%s", b->text != nullptr ? b->text : "");
+    return;
+  }
+  append(out, size, "%s: %s\n%s: %ix%i %s: %i%%", lt_get(kInfoName), b->name, lt_get(kInfoSize),
+         b->desc.pic_width, b->desc.pic_height, lt_get(kInfoDone), b->progress);
+  if (b->desc.pic_width <= kPresentWidth && b->desc.pic_height <= kPresentHeight &&
+      b->desc.piece_count <= kPresentPieces)
+    append(out, size, " %s: %s", lt_get(kInfoPresent), "s");
+  if (b->progress > 0) append(out, size, "\n%s: %s", lt_get(kInfoTime), b->progress_time);
+  if (b->progress_date[0] != 0) append(out, size, " %s: %s", lt_get(kInfoDate), b->progress_date);
+}
+
+void show_info(const box* b) {
+  if (b != nullptr)
+    info_text(b, g.info, sizeof g.info);
+  else
+    g.info[0] = 0;
+  if (g.info_panel >= 0) textpanel_set_text(g.info_panel, g.info);
+}
+
+// Exactly one chosen box shows its information; otherwise the window is empty.
+void info_from_selection() { show_info(selected_count() == 1 ? first_selected() : nullptr); }
+
+// --- opening and the other commands ------------------------------------------------
+
+// A link box opens the maker's web page it names.
+void open_link(const box* b) {
+  char address[2048];
+  lt_web_address(address, sizeof address, nullptr);
+  size_t n = std::strlen(address);
+  // The address text ends at its first line break or control character.
+  for (const char* p = b->address != nullptr ? b->address : ""; *p != 0 && n + 1 < sizeof address; p++) {
+    if (static_cast<unsigned char>(*p) < 32) break;
+    address[n++] = *p;
+  }
+  address[n] = 0;
+  io_shell_open(address);
+}
+
+void open_box(box* b) {
+  if (b->desc.is_link) {
+    open_link(b);
+    return;
+  }
+  // The puzzle table arrives with the play room.
+  not_yet();
+}
+
+void command_open() {
+  box* b = one_selected();
+  if (b != nullptr) open_box(b);
+}
+
+void command_edit() {
+  box* b = one_selected();
+  if (b == nullptr) return;
+  if (b->desc.is_link) {
+    message(STORE_MSG_LINK);
+    return;
+  }
+  if (b->desc.no_help) {
+    message(STORE_MSG_SECRET);
+    return;
+  }
+  if (b->desc.pic_width > screen.width - 20 || b->desc.pic_height > screen.height - 80) {
+    message(STORE_MSG_TOO_LARGE);
+    return;
+  }
+  // Changing a box arrives with the create room.
+  not_yet();
+}
+
+void command_delete() {
+  int n = selected_count();
+  if (n == 0) {
+    message(STORE_MSG_NOTHING_TO_DELETE);
+    return;
+  }
+  int yes = n == 1 ? ask_about(kAskDeleteOne, first_selected()->name) : ask(lt_get(kAskDeleteMany));
+  if (!yes) return;
+  box* b = shelf_top();
+  while (b != nullptr) {
+    box* next = b->below;
+    if (b->selected) {
+      box_delete_files(b->name);
+      box_free(b);
+    }
+    b = next;
+  }
+  info_from_selection();
+}
+
+void command_reset() {
+  int n = selected_count();
+  if (n == 0) {
+    message(STORE_MSG_NONE);
+    return;
+  }
+  if (n == 1 && first_selected()->desc.is_link) {
+    message(STORE_MSG_LINK);
+    return;
+  }
+  int yes = n == 1 ? ask_about(kAskResetOne, first_selected()->name) : ask(lt_get(kAskResetMany));
+  if (!yes) return;
+  for (box* b = shelf_top(); b != nullptr; b = b->below)
+    if (b->selected && !b->desc.is_link) box_reset_progress(b);
+  info_from_selection();
+}
+
+// The finished picture as the desktop wallpaper: decoded from the box, written
+// as a BMP and handed to the desktop.
+void set_wallpaper(const box* b) {
+  int32_t id[PUZZLE_ID_WORDS];
+  puzzle_desc desc;
+  bool ok = box_read(b->name, id, &desc, BOX_PART_PICTURE) && pic_load_jpg(BOX_PICTURE_FILE);
+  box_delete_temp();
+  ok = ok && pic_save_bmp(kWallpaperFile);
+  pic_free();
+  ok = ok && io_set_wallpaper(kWallpaperFile, io_app_startup()->title);
+  io_remove(kWallpaperFile);
+  if (!ok) message(STORE_MSG_NO_WALLPAPER);
+}
+
+void command_finished() {
+  box* b = one_selected();
+  if (b == nullptr) return;
+  if (b->desc.is_link) {
+    message(STORE_MSG_LINK);
+    return;
+  }
+  if (b->progress < 100) {
+    message(STORE_MSG_NOT_FINISHED);
+    return;
+  }
+  switch (picture_choice_run(b->preview)) {
+    case PICTURE_CHOICE_GALLERY:
+      not_yet();  // the gallery arrives with its room
+      break;
+    case PICTURE_CHOICE_WALLPAPER:
+      set_wallpaper(b);
+      break;
+    default:
+      break;
+  }
+}
+
+// A name the player typed, as a box may be called: 1 with the name in out
+// when nothing had to be left out of it (spaces at the ends aside).
+int usable_name(const char* typed, char* out, int size) {
+  if (!io_clean_filename(out, size, typed)) return 0;
+  const char* b = typed;
+  const char* e = typed + std::strlen(typed);
+  while (b < e && *b == ' ') b++;
+  while (e > b && e[-1] == ' ') e--;
+  return std::strlen(out) == static_cast<size_t>(e - b) && std::strncmp(out, b, static_cast<size_t>(e - b)) == 0 &&
+                 std::strlen(out) <= static_cast<size_t>(BOX_NAME_MAX) && std::strcmp(out, STORE_REPLACE_NAME) != 0
+             ? 1
+             : 0;
+}
+
+// 1 when a box of that name would be another box's: on the shelf (any letter
+// case) or a file of exactly that name in the puzzles directory.
+bool name_taken(const char* name, const box* self) {
+  box* other = box_find(name);
+  if (other != nullptr && other != self) return true;
+  if (self != nullptr && std::strcmp(name, self->name) == 0) return false;
+  char path[IO_PATH_SIZE];
+  return box_path(name, path, sizeof path) && io_exists(path);
+}
+
+// Asks until the name is usable and free for self (null for a new box); 1 with it in name.
+int ask_name(int title, char* name, int size, const box* self) {
+  char typed[BOX_NAME_MAX + 1];
+  std::snprintf(typed, sizeof typed, "%s", name);
+  for (;;) {
+    if (!inputbox_run(lt_get(title), typed, sizeof typed, 0)) return 0;
+    char clean[BOX_NAME_MAX + 1];
+    if (!usable_name(typed, clean, sizeof clean)) {
+      message(STORE_MSG_BAD_NAME);
+      // What could be kept of it is offered again.
+      if (io_clean_filename(clean, sizeof clean, typed)) std::snprintf(typed, sizeof typed, "%s", clean);
+      continue;
+    }
+    if (name_taken(clean, self)) {
+      message(STORE_MSG_NAME_TAKEN);
+      continue;
+    }
+    std::snprintf(name, static_cast<size_t>(size), "%s", clean);
+    return 1;
+  }
+}
+
+void command_rename() {
+  box* b = one_selected();
+  if (b == nullptr) return;
+  if (b->desc.is_link) {
+    message(STORE_MSG_LINK);
+    return;
+  }
+  char name[BOX_NAME_MAX + 1];
+  std::snprintf(name, sizeof name, "%s", b->name);
+  if (!ask_name(kAskRename, name, sizeof name, b) || std::strcmp(name, b->name) == 0) return;
+  if (!box_rename_files(b->name, name)) {
+    message(STORE_MSG_NOT_RENAMED);
+    return;
+  }
+  std::snprintf(b->name, sizeof b->name, "%s", name);
+  b->dirty = 1;
+  show_info(b);
+}
+
+void command_present() {
+  box* b = one_selected();
+  if (b == nullptr) return;
+  if (b->desc.is_link) {
+    message(STORE_MSG_LINK);
+    return;
+  }
+  not_yet();  // the present builder arrives with its own dialog
+}
+
+void command_leave_simple() {
+  g.simple = 0;
+  store_room_enter();
+}
+
+// --- the shelf under the mouse -----------------------------------------------------
+
+void lift_selected() {
+  for (box* b = shelf_top(); b != nullptr; b = b->below) {
+    if (!b->selected) continue;
+    b->lifted = 1;
+    b->drag_x = b->x;
+    b->drag_y = b->y;
+  }
+}
+
+void put_down() {
+  for (box* b = shelf_top(); b != nullptr; b = b->below) {
+    if (!b->lifted) continue;
+    box_place(b, b->drag_x, b->drag_y);
+    b->lifted = 0;
+  }
+}
+
+void press(int x, int y, bool ctrl) {
+  box* hit = box_at(x, y);
+  show_info(hit);
+  uint32_t now = io_now();
+  bool twice = g.pressed && now - g.press_time <= static_cast<uint32_t>(STORE_DOUBLE_CLICK_MS) &&
+               std::abs(x - g.press_x) < STORE_DOUBLE_CLICK_DISTANCE &&
+               std::abs(y - g.press_y) < STORE_DOUBLE_CLICK_DISTANCE;
+  if (twice) {
+    g.pressed = false;  // a third press starts anew
+    if (hit != nullptr) {
+      open_box(hit);
+      return;
+    }
+  } else {
+    g.pressed = true;
+    g.press_time = now;
+    g.press_x = x;
+    g.press_y = y;
+  }
+  if (hit != nullptr) {
+    if (ctrl) {
+      hit->selected = !hit->selected;
+      if (hit->selected) box_raise(hit);
+      info_from_selection();
+      return;
+    }
+    if (!hit->selected) {
+      clear_selection();
+      hit->selected = 1;
+      box_raise(hit);
+      info_from_selection();
+    }
+    lift_selected();
+    window_capture_mouse(g.window);
+    return;
+  }
+  if (!ctrl) {
+    clear_selection();
+    info_from_selection();
+  }
+  g.band_ctrl = ctrl;
+  window_start_band(g.window);
+}
+
+void band_end(const int32_t* r) {
+  if (!g.band_ctrl) clear_selection();
+  for (box* b = shelf_top(); b != nullptr; b = b->below) {
+    int cx = b->x + b->width / 2, cy = b->y + b->height / 2;
+    if (cx >= r[0] && cx < r[0] + r[2] && cy >= r[1] && cy < r[1] + r[3]) b->selected = !b->selected;
+  }
+  info_from_selection();
+}
+
+void draw_room() {
+  shelf_track_changes();
+  desktop_draw(0);
+  const char* dir = box_dir();
+  if (strcasecmp(dir, "puzzles") != 0) {
+    text_set_font(&font_small, 0xFFFFFF, 0x000000);
+    text_draw(dir, kDirX, kDirY);
+  }
+  shelf_draw(0);
+}
+
+void save_windows() {
+  wnd_place_save(g.main_panel, kSection, "CPMainWin");
+  wnd_place_save(g.simple_panel, kSection, "CPGiftWin");
+  wnd_place_save(g.info_panel, kSection, "InfoWin");
+  wnd_place_save(g.tools, kSection, "ToolsWin");
+  ini_set_bool(kConfig, "MAIN", "GiftIFace", g.simple);
+}
+
+int store_proc(int index, io_event* e) {
+  switch (e->type) {
+    case EV_FRAME:
+      draw_room();
+      return 0;
+    case WE_DRAG_PAINT:
+      shelf_draw(1);
+      return 0;
+    case EV_TICK:
+      if (!g.live) {
+        g.live = true;
+        if (g.pending[0] != 0) store_room_import(g.pending);
+        g.pending[0] = 0;
+      }
+      return 0;
+    case EV_MOUSE_DOWN:
+      if (e->c & MB_CAPTURE) return 1;  // another button while carrying
+      if (e->c & MB_LEFT) press(static_cast<int>(e->a), static_cast<int>(e->b), (e->c & MB_CTRL) != 0);
+      return 1;
+    case EV_MOUSE_UP:
+      if ((e->c & MB_CAPTURE) && (e->c & MB_LEFT)) window_release_mouse();
+      return 1;
+    case WE_DRAG_MOVE:
+      for (box* b = shelf_top(); b != nullptr; b = b->below) {
+        if (!b->lifted) continue;
+        b->drag_x += static_cast<int>(e->a);
+        b->drag_y += static_cast<int>(e->b);
+      }
+      return 1;
+    case WE_DRAG_END:
+      put_down();
+      return 1;
+    case WE_BAND_END:
+      band_end(reinterpret_cast<const int32_t*>(e->c));
+      return 1;
+    case EV_KEY_DOWN:
+      if (e->a == KEY_DELETE) {
+        store_room_command(STORE_DELETE);
+        return 1;
+      }
+      if (e->a == KEY_ENTER) {
+        store_room_command(STORE_OPEN);
+        return 1;
+      }
+      return 0;
+    case WE_BUTTON: {
+      int label = button_label(static_cast<int>(e->a));
+      if (label == 0) return 0;
+      store_room_command(label);
+      return 1;
+    }
+    case WE_DESTROY:
+      save_windows();
+      shelf_save();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// The tools window: paper under its buttons, which fill it when every width is there.
+int tools_proc(int index, io_event* e) {
+  if (e->type != EV_FRAME) return 0;
+  ge_draw_frame(GE_FRAME_INACTIVE | GE_FRAME_TOP, 0, CAPTION_HEIGHT, static_cast<int>(e->a),
+                static_cast<int>(e->b) - CAPTION_HEIGHT);
+  return 0;
+}
+
+int make_strip(const int* labels, int count) {
+  int strip = strip_create(g.window, 0, 0);
+  for (int i = 0; i < count; i++) remember_button(strip_add(strip, lt_get(labels[i]), 0), labels[i]);
+  strip_finish(strip);
+  int w, h;
+  window_get_size(strip, &w, &h);
+  window_move(strip, (screen.width - w) / 2, screen.height - h - kStripBottom);
+  return strip;
+}
+
+void make_tools() {
+  const int width = kToolsUnit * lt_get_num(kToolsWidthText);
+  g.tools = window_register(g.window, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON,
+                            screen.width - width - kMargin, kPanelTop, width, kToolsHeight, tools_proc, nullptr);
+  window_set_title(g.tools, lt_get(kToolsTitle));
+  for (int row = 0; row < 2; row++) {
+    int widths[4], count = 0;
+    for (int i = 0; i < 4; i++) {
+      widths[i] = kToolsUnit * lt_get_num(kToolsWidths[row][i]);
+      count += widths[i] > 0 ? 1 : 0;
+    }
+    int x = 0, placed = 0;
+    for (int i = 0; i < 4; i++) {
+      if (widths[i] <= 0) continue;
+      // Joined to the caption above, to the row below, and to each other.
+      int frame = GE_FRAME_TOP | (row == 0 ? GE_FRAME_BOTTOM : 0) | (placed > 0 ? GE_FRAME_LEFT : 0) |
+                  (placed < count - 1 ? GE_FRAME_RIGHT : 0);
+      int label = kToolsLabels[row][i];
+      int b = button_register(g.tools, BS_PUSH | BS_TEXT | BS_FRAME, x, kToolsRowY[row], widths[i],
+                              kToolsButtonHeight, 0, lt_get(label), frame, 0);
+      button_set_target(b, g.window);
+      remember_button(b, label);
+      x += widths[i];
+      placed++;
+    }
+  }
+}
+
+// --- taking boxes in ---------------------------------------------------------------
+
+bool ends_with_pzl(const char* s) {
+  size_t n = std::strlen(s);
+  return n > 4 && strcasecmp(s + n - 4, ".pzl") == 0;
+}
+
+// Loads a box that lies in the puzzles directory; a box of that name already
+// on the shelf gives way to it, keeping its place and choice.
+box* take_in(const char* name) {
+  box* old = find_exact(name);
+  box* b = box_load(name);
+  if (b == nullptr) return nullptr;
+  if (old != nullptr) {
+    box_place(b, old->x, old->y);
+    box_free(old);
+  }
+  return b;
+}
+
+// A free name for a box coming from elsewhere: its own, or with a number added.
+bool free_name(const char* wanted, char* out, int size) {
+  for (int n = 1; n < 1000; n++) {
+    char name[BOX_NAME_MAX + 1];
+    if (n == 1) {
+      std::snprintf(name, sizeof name, "%s", wanted);
+    } else {
+      char suffix[16];
+      int len = std::snprintf(suffix, sizeof suffix, " %i", n);
+      int keep = std::min(static_cast<int>(std::strlen(wanted)), BOX_NAME_MAX - len);
+      std::snprintf(name, sizeof name, "%.*s%s", keep, wanted, suffix);
+    }
+    if (!name_taken(name, nullptr) && std::strcmp(name, STORE_REPLACE_NAME) != 0) {
+      std::snprintf(out, static_cast<size_t>(size), "%s", name);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- the room --------------------------------------------------------------------------
+
+void store_room_init() {
+  g = State{};
+  g.window = window_register(-1, TWS_DESKTOP, 0, 0, 0, 0, store_proc, nullptr);
+  g.main_panel = make_strip(kMainLabels, static_cast<int>(sizeof kMainLabels / sizeof kMainLabels[0]));
+  g.simple_panel = make_strip(kSimpleLabels, static_cast<int>(sizeof kSimpleLabels / sizeof kSimpleLabels[0]));
+  make_tools();
+  g.info_panel = textpanel_create(g.window, kInfoMinWidth, kInfoLines);
+  int tw, th;
+  window_get_size(g.tools, &tw, &th);
+  window_move(g.info_panel, screen.width - tw - kMargin, kPanelTop + th + kMargin);
+  wnd_place_load(g.main_panel, kSection, "CPMainWin", PLACE_POSITION);
+  wnd_place_load(g.simple_panel, kSection, "CPGiftWin", PLACE_POSITION);
+  wnd_place_load(g.info_panel, kSection, "InfoWin", PLACE_POSITION | PLACE_ROLLED);
+  wnd_place_load(g.tools, kSection, "ToolsWin", PLACE_POSITION | PLACE_ROLLED);
+  ini_get_bool(kConfig, "MAIN", "GiftIFace", &g.simple);
+  g.simple = g.simple ? 1 : 0;
+  picture_choice_create();
+  shelf_load();
+}
+
+void store_room_enter() {
+  desktop_set_room_name(lt_get(g.simple ? kSimpleRoomText : kRoomText));
+  window_show(g.simple_panel, g.simple);
+  window_show(g.main_panel, !g.simple);
+  window_show(g.tools, !g.simple);
+  window_show(g.info_panel, !g.simple);
+  info_from_selection();
+  window_focus(g.window);
+}
+
+void store_room_done() { g = State{}; }
+
+void store_room_command(int label) {
+  switch (label) {
+    case STORE_OPEN:
+    case STORE_SIMPLE_OPEN:
+      command_open();
+      break;
+    case STORE_CREATE:
+      not_yet();  // the create room arrives with its issue
+      break;
+    case STORE_PRESENT:
+      command_present();
+      break;
+    case STORE_GALLERY:
+      not_yet();
+      break;
+    case STORE_HELP:
+    case STORE_SIMPLE_HELP:
+      not_yet();
+      break;
+    case STORE_EXIT:
+    case STORE_SIMPLE_EXIT:
+      io_kernel_result_set(1);
+      break;
+    case STORE_SIMPLE_LEAVE:
+      command_leave_simple();
+      break;
+    case STORE_EDIT:
+      command_edit();
+      break;
+    case STORE_DELETE:
+      command_delete();
+      break;
+    case STORE_FINISHED:
+      command_finished();
+      break;
+    case STORE_RESET:
+      command_reset();
+      break;
+    case STORE_RENAME:
+      command_rename();
+      break;
+    case STORE_CREDITS:
+    case STORE_COLOUR:
+      not_yet();
+      break;
+    case STORE_WEB: {
+      char address[2048];
+      lt_web_address(address, sizeof address, nullptr);
+      io_shell_open(address);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void store_room_import(const char* path) {
+  if (path == nullptr || path[0] == 0) return;
+  if (!g.live) {
+    std::snprintf(g.pending, sizeof g.pending, "%s", path);
+    return;
+  }
+  char name[BOX_NAME_MAX + 1];
+  box* b = nullptr;
+  if (std::strchr(path, '/') == nullptr) {
+    // A box the sender put into the puzzles directory, with or without ".pzl".
+    size_t n = std::strlen(path);
+    if (ends_with_pzl(path)) n -= 4;
+    char clean[BOX_NAME_MAX + 1];
+    if (n == 0 || n > static_cast<size_t>(BOX_NAME_MAX)) {
+      log_message("store_room_import: %s is no box name\n", path);
+      return;
+    }
+    std::snprintf(name, sizeof name, "%.*s", static_cast<int>(n), path);
+    if (!usable_name(name, clean, sizeof clean) || std::strcmp(clean, name) != 0) {
+      log_message("store_room_import: %s is no box name\n", path);
+      return;
+    }
+    b = take_in(name);
+  } else {
+    // A box file elsewhere: copied in under its own name (or a free one like it).
+    if (path[0] != '/' || !ends_with_pzl(path) || !io_exists(path)) {
+      log_message("store_room_import: %s is no box file\n", path);
+      return;
+    }
+    const char* base = std::strrchr(path, '/') + 1;
+    char wanted[IO_PATH_SIZE];
+    std::snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(std::strlen(base) - 4), base);
+    char clean[BOX_NAME_MAX + 1];
+    if (!io_clean_filename(clean, sizeof clean, wanted)) std::snprintf(clean, sizeof clean, "%s", "Puzzle");
+    char target[IO_PATH_SIZE];
+    // The file is already in the puzzles directory: nothing to copy.
+    char dir_real[PATH_MAX], file_dir[IO_PATH_SIZE];
+    std::snprintf(file_dir, sizeof file_dir, "%.*s", static_cast<int>(base - 1 - path), path);
+    bool here = realpath(box_dir(), dir_real) != nullptr && std::strcmp(dir_real, file_dir) == 0 &&
+                std::strcmp(clean, wanted) == 0;
+    if (here) {
+      std::snprintf(name, sizeof name, "%s", clean);
+      b = take_in(name);
+    } else if (!free_name(clean, name, sizeof name) || !box_path(name, target, sizeof target) ||
+               !io_copy(path, target)) {
+      log_message("store_room_import: %s could not be copied\n", path);
+    } else {
+      b = box_load(name);
+      if (b == nullptr) io_remove(target);  // not a box after all: nothing of it stays
+    }
+  }
+  if (b == nullptr) {
+    log_message("store_room_import: %s is not a usable box\n", path);
+    message(STORE_MSG_NOT_IMPORTED);
+    return;
+  }
+  clear_selection();
+  b->selected = 1;
+  box_raise(b);
+  info_from_selection();
+}
+
+void store_room_puzzle_done(const char* name) {
+  box* b = name != nullptr ? find_exact(name) : nullptr;
+  if (b != nullptr) {
+    b->is_new = 0;
+    box_refresh_progress(b);
+    // A secret picture, once solved, is shown from now on.
+    if (b->progress >= 100 && b->desc.no_help) {
+      char path[IO_PATH_SIZE];
+      if (box_path(b->name, path, sizeof path) && box_set_field(path, 8, 0)) {
+        b->desc.no_help = 0;
+        box_refresh_progress(b);
+      }
+    }
+  }
+  store_room_enter();
+}
+
+int store_room_ask_name(int title_text, char* name, int size) { return ask_name(title_text, name, size, nullptr); }
+
+int store_room_create_box(const char* name, const puzzle_desc* desc) {
+  int32_t id[PUZZLE_ID_WORDS];
+  box_new_identity(id);
+  if (name_taken(name, nullptr) || !box_write(name, id, desc)) return 0;
+  box* b = box_load(name);
+  if (b == nullptr) {
+    box_delete_files(name);
+    return 0;
+  }
+  clear_selection();
+  b->selected = 1;
+  info_from_selection();
+  return 1;
+}
+
+int store_room_replace_box(const char* name, const puzzle_desc* desc) {
+  box* old = find_exact(name);
+  if (old == nullptr) return 0;
+  // The old box's files step aside under the temporary name while the new one is written.
+  char aside[BOX_NAME_MAX + 1];
+  std::snprintf(aside, sizeof aside, "%s", STORE_REPLACE_NAME);
+  for (int n = 2; name_taken(aside, nullptr) && n < 100; n++)
+    std::snprintf(aside, sizeof aside, "%s%i", STORE_REPLACE_NAME, n);
+  if (name_taken(aside, nullptr) || !box_rename_files(name, aside)) return 0;
+  int32_t id[PUZZLE_ID_WORDS];
+  box_new_identity(id);
+  box* b = box_write(name, id, desc) ? box_load(name) : nullptr;
+  if (b == nullptr) {
+    box_delete_files(name);
+    box_rename_files(aside, name);
+    return 0;
+  }
+  box_place(b, old->x, old->y);
+  b->selected = old->selected;
+  b->is_new = 0;
+  box_free(old);
+  box_delete_files(aside);
+  info_from_selection();
+  return 1;
+}
+
+int store_room_window() { return g.window; }
+int store_room_main_panel() { return g.main_panel; }
+int store_room_simple_panel() { return g.simple_panel; }
+int store_room_info_window() { return g.info_panel; }
+int store_room_tools_window() { return g.tools; }
+
+int store_room_button(int label) {
+  for (int i = 0; i < g.button_count; i++)
+    if (g.buttons[i].label == label) return g.buttons[i].window;
+  return -1;
+}
+
+const char* store_room_info_text() { return g.info; }
