@@ -195,9 +195,8 @@ void init_game() {
   splash_set_text("Initializing Play Room");
   playroom_set_hooks(&kPlayroomHooks);
   playroom_init();
-  // 19. Enter the store room; a box named on the command line joins the shelf.
+  // 19. Enter the store room (a box named on the command line follows as EV_TEXT).
   store_room_enter();
-  if (kernel_cmdline_box()[0] != 0) store_room_import(kernel_cmdline_box());
   // 20. The splash stays at least 4000 ms, then closes.
   splash_wait(kSplashMs);
   splash_close();
