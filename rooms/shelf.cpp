@@ -33,10 +33,17 @@ constexpr const char* kPlacesSection = "BOXPOSS";
 constexpr int kNewLabelText = 101;
 constexpr int kShadowFlags = SHADOW_RECT | SHADOW_SMALL | SHADOW_LARGE;
 
+// Tries at finding a free place for a new box before any place will do.
+constexpr int kPlaceTries = 64;
+// Room kept free around a box for its badge, count and label.
+constexpr int kPlaceMargin = 16;
+
 struct State {
   box* top = nullptr;
   box* bottom = nullptr;
   int count = 0;
+  int keep_out[SHELF_KEEP_OUT][4] = {};
+  int keep_out_count = 0;
 };
 State g;
 
@@ -194,6 +201,31 @@ void draw_element(int number, int x, int y) {
   ge_set_origin(ox, oy);
 }
 
+bool overlaps(int x, int y, int w, int h, const int r[4]) {
+  return x < r[0] + r[2] && r[0] < x + w && y < r[1] + r[3] && r[1] < y + h;
+}
+
+// A random place, where the box covers neither the room's windows nor another
+// box when such a place turns up; any random place otherwise.
+void random_place(box* b) {
+  int x = 0, y = 0;
+  for (int i = 0; i < kPlaceTries; i++) {
+    x = rt_rand_mod(screen.width - b->width);
+    y = rt_rand_mod(screen.height - b->height);
+    const int mx = x - kPlaceMargin, my = y - kPlaceMargin;
+    const int mw = b->width + 2 * kPlaceMargin, mh = b->height + 2 * kPlaceMargin;
+    bool free = true;
+    for (int k = 0; free && k < g.keep_out_count; k++) free = !overlaps(mx, my, mw, mh, g.keep_out[k]);
+    for (const box* o = g.top; free && o != nullptr; o = o->below) {
+      const int r[4] = {o->x, o->y, o->width, o->height};
+      free = o == b || !overlaps(mx, my, mw, mh, r);
+    }
+    if (free) break;
+  }
+  b->x = x;
+  b->y = y;
+}
+
 void invalidate_drawn(const box* b) {
   const int* r = b->drawn_rect;
   if (r[2] > 0 && r[3] > 0) io_invalidate(r[0], r[1], r[2], r[3]);
@@ -243,10 +275,9 @@ box* box_load(const char* name) {
   }
   b->sweep = sweep_build(b->width, b->height, b->progress);
   link_on_top(b);
-  b->x = rt_rand_mod(screen.width - b->width);
-  b->y = rt_rand_mod(screen.height - b->height);
-  b->drawn_x = b->x;
-  b->drawn_y = b->y;
+  random_place(b);
+  b->drag_x = b->x;
+  b->drag_y = b->y;
   b->dirty = 1;
   return b;
 }
@@ -262,6 +293,12 @@ box* box_at(int x, int y) {
   for (box* b = g.top; b != nullptr; b = b->below)
     if (x >= b->x && x < b->x + b->width && y >= b->y && y < b->y + b->height) return b;
   return nullptr;
+}
+
+void shelf_set_keep_out(const int (*rects)[4], int count) {
+  g.keep_out_count = std::min(std::max(count, 0), SHELF_KEEP_OUT);
+  for (int i = 0; i < g.keep_out_count; i++)
+    for (int k = 0; k < 4; k++) g.keep_out[i][k] = rects[i][k];
 }
 
 void box_raise(box* b) {
@@ -548,8 +585,6 @@ void shelf_load() {
     if (b == nullptr) continue;
     screen_size_scale(&x, &y);
     box_place(b, x, y);
-    b->drawn_x = b->x;
-    b->drawn_y = b->y;
   }
   // Every other box of the puzzles directory, in the order of their names.
   char pattern[IO_PATH_SIZE];

@@ -76,6 +76,11 @@ box* box_load(const char* name);
 box* box_find(const char* name);
 // The top box covering the screen point; null when none.
 box* box_at(int x, int y);
+// Rectangles (left, top, width, height) a new box is not put on when there is
+// room elsewhere: the title strip and the room's windows. At most
+// SHELF_KEEP_OUT of them; the list is copied.
+constexpr int SHELF_KEEP_OUT = 8;
+void shelf_set_keep_out(const int (*rects)[4], int count);
 // Puts a box on top of the pile.
 void box_raise(box* b);
 // Takes a box off the shelf and frees it (its files stay).

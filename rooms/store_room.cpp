@@ -593,6 +593,19 @@ void make_tools() {
   }
 }
 
+// New boxes are put where the title strip and the room's windows leave room.
+void keep_out_windows() {
+  int rects[SHELF_KEEP_OUT][4] = {{0, 0, screen.width, DESKTOP_TITLE_HEIGHT}};
+  int n = 1;
+  const int simple[] = {g.simple_panel};
+  const int full[] = {g.main_panel, g.tools, g.info_panel};
+  const int* windows = g.simple ? simple : full;
+  int count = g.simple ? 1 : 3;
+  for (int i = 0; i < count && n < SHELF_KEEP_OUT; i++, n++)
+    window_get_screen_rect(windows[i], &rects[n][0], &rects[n][1], &rects[n][2], &rects[n][3]);
+  shelf_set_keep_out(rects, n);
+}
+
 // --- taking boxes in ---------------------------------------------------------------
 
 bool ends_with_pzl(const char* s) {
@@ -654,6 +667,7 @@ void store_room_init() {
   ini_get_bool(kConfig, "MAIN", "GiftIFace", &g.simple);
   g.simple = g.simple ? 1 : 0;
   picture_choice_create();
+  keep_out_windows();
   shelf_load();
 }
 
@@ -731,6 +745,7 @@ void store_room_import(const char* path) {
     std::snprintf(g.pending, sizeof g.pending, "%s", path);
     return;
   }
+  keep_out_windows();
   char name[BOX_NAME_MAX + 1];
   box* b = nullptr;
   if (std::strchr(path, '/') == nullptr) {
@@ -810,6 +825,7 @@ int store_room_create_box(const char* name, const puzzle_desc* desc) {
   int32_t id[PUZZLE_ID_WORDS];
   box_new_identity(id);
   if (name_taken(name, nullptr) || !box_write(name, id, desc)) return 0;
+  keep_out_windows();
   box* b = box_load(name);
   if (b == nullptr) {
     box_delete_files(name);

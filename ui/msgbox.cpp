@@ -115,6 +115,10 @@ int msgbox_run(const char* text, int flags) {
 
 int msgbox_text(int text_id, int flags) { return msgbox_run(lt_get(text_id), flags); }
 
+const char* msgbox_current_text() {
+  return g.text != nullptr && window_get_modal() == g.msg.window ? g.text : "";
+}
+
 int msgbox_window() { return g.msg.window; }
 int msgbox_accept_button() { return g.msg.accept; }
 int msgbox_refuse_button() { return g.msg.refuse; }

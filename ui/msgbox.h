@@ -21,6 +21,8 @@ void msgbox_create();
 int msgbox_run(const char* text, int flags);
 // msgbox_run with the language text text_id.
 int msgbox_text(int text_id, int flags);
+// The text the message box shows while it is up; "" otherwise.
+const char* msgbox_current_text();
 // The message box window, and its accept and refuse buttons.
 int msgbox_window();
 int msgbox_accept_button();

@@ -38,6 +38,9 @@ run() {
   wid=$(xdotool search --onlyvisible --name "Vindral Fernway Edition" | tail -n 1)
   geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')
   import -window root "$out/window-start.png"
+  # Past the splash (at least 4 s): the shelf of sample boxes.
+  sleep 5
+  import -window root "$out/shelf.png"
   kill -TERM "$pid"
   code=0
   wait "$pid" || code=$?

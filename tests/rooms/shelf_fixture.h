@@ -22,6 +22,7 @@
 #include "tests/harness/harness.h"
 #include "tests/rooms/fixture.h"
 #include "tests/ui/modal.h"
+#include "ui/lang.h"
 #include "ui/msgbox.h"
 #include "ui/window.h"
 
@@ -158,26 +159,56 @@ class Shelf : public ::testing::Test {
     frames();
   }
 
-  // The answers the next modal windows get, one step per pass of their loop.
-  void answers(std::vector<modal::Step> steps) {
-    script_.steps = std::move(steps);
-    script_.passes = 0;
-    io_dialog_set_script(&modal::Script::run, &script_);
+  // The answers the next modal windows get: one list of steps for each modal
+  // window in turn, a step per pass of its loop. What each window asked is kept.
+  using Answer = std::vector<modal::Step>;
+  struct Modals {
+    std::vector<Answer> answers;
+    size_t next = 0, current = 0;
+    std::vector<std::string> asked;  // the message, "? <title>" for the name box, else the title
+    static void run(int pass, void* user) {
+      auto* m = static_cast<Modals*>(user);
+      io_clock_advance(1);
+      if (pass == 0) {
+        m->current = m->next++;
+        int w = window_get_modal();
+        const char* title = w >= 0 ? window_get_title(w) : nullptr;
+        m->asked.push_back(w == msgbox_window()     ? std::string(msgbox_current_text())
+                           : w == inputbox_window() ? "? " + std::string(title != nullptr ? title : "")
+                                                    : std::string(title != nullptr ? title : ""));
+      }
+      if (m->current >= m->answers.size()) {
+        if (pass == 0) ADD_FAILURE() << "an unexpected modal window: " << m->asked.back();
+        window_end_modal(0, 0);
+        return;
+      }
+      const Answer& a = m->answers[m->current];
+      if (pass < static_cast<int>(a.size())) {
+        if (a[static_cast<size_t>(pass)]) a[static_cast<size_t>(pass)]();
+      } else if (pass > static_cast<int>(a.size()) + 500 && window_in_modal()) {
+        ADD_FAILURE() << "the modal window outlived its answer: " << m->asked.back();
+        window_end_modal(0, 0);
+      }
+    }
+  };
+  void answers(std::vector<Answer> a) {
+    modals_ = Modals{};
+    modals_.answers = std::move(a);
+    io_dialog_set_script(&Modals::run, &modals_);
   }
-  // A few passes of the loop, then a key pressed.
-  static std::vector<modal::Step> then_key(int sym, int wait = 3) {
-    std::vector<modal::Step> s(static_cast<size_t>(wait));
+  // What the modal windows asked since answers() was called.
+  const std::vector<std::string>& asked() const { return modals_.asked; }
+  // A key after a few passes: Enter answers yes (or OK), Esc no.
+  static Answer press(int sym) {
+    Answer s(3);
     s.push_back([sym] { modal::press(sym); });
     return s;
   }
-  static std::vector<modal::Step> join(std::initializer_list<std::vector<modal::Step>> parts) {
-    std::vector<modal::Step> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-  }
-  // Types a name into the name box (its old text selected away first), then Enter.
-  static std::vector<modal::Step> type_name(const std::string& name) {
-    std::vector<modal::Step> s(3);
+  static Answer yes() { return press(SDLK_RETURN); }
+  static Answer no() { return press(SDLK_ESCAPE); }
+  // Types a name into the name box (its old text taken away first), then Enter.
+  static Answer type_name(const std::string& name) {
+    Answer s(3);
     s.push_back([] { modal::press(SDLK_a, KMOD_LCTRL); });
     s.push_back([] { modal::press(SDLK_DELETE); });
     s.push_back([name] { modal::type(name); });
@@ -185,10 +216,11 @@ class Shelf : public ::testing::Test {
     s.push_back([] { modal::press(SDLK_RETURN); });
     return s;
   }
+  // The text of language number n.
+  static std::string text(int n) { return lt_get(n); }
 
-  // Which message texts the message box showed, in order.
+  Modals modals_;
   std::string home_;
-  modal::Script script_;
 
   // Helpers for paths and files of the game directory.
   std::string path(const std::string& p) const { return home_ + "/" + p; }

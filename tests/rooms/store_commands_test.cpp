@@ -1,0 +1,202 @@
+// The store room's commands as the player gives them: the buttons and keys,
+// the questions asked first, the messages for a wrong choice, and what each
+// does to the boxes and their files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "data/ini.h"
+#include "io/app.h"
+#include "tests/rooms/shelf_fixture.h"
+
+namespace {
+
+using namespace shelf_test;
+
+class Commands : public Shelf {
+ protected:
+  void SetUp() override {
+    Shelf::SetUp();
+    add_box({"Alpha", 320, 240});
+    add_box({"Beta", 400, 300});
+    add_box({"Link", 160, 60, 40, 0, 0, 1, "Our web page", "more.html"});
+    config("[BOXNAMES]\n0=Link\n1=Beta\n2=Alpha\n[BOXPOSS]\n0=60 400\n1=200 100\n2=50 100\n");
+    // Alpha has been played: a saved game and a cut cache.
+    progress("Alpha", 40, 100);
+    rooms_test::spill(path("sfiles/temp/Alpha.tmp"), rooms_test::bytes("TEMP and the cut pieces"));
+  }
+  void go() { start(); }
+  void choose(const char* name, bool ctrl = false) {
+    box* b = box_find(name);
+    ASSERT_NE(b, nullptr) << name;
+    int x, y;
+    centre(b, &x, &y);
+    click(x, y, ctrl);
+  }
+  // Presses a command's button.
+  void button(int label) {
+    int w = store_room_button(label);
+    ASSERT_GE(w, 0) << label;
+    int x, y;
+    modal::centre_of(w, &x, &y);
+    click(x, y);
+  }
+};
+
+TEST_F(Commands, DeleteAsksFirstAndTakesEveryFileOfTheBox) {
+  go();
+  // Nothing chosen: the player is told, nothing happens.
+  answers({yes()});
+  key(SDLK_DELETE);
+  ASSERT_EQ(asked().size(), 1u);
+  EXPECT_EQ(asked()[0], text(STORE_MSG_NOTHING_TO_DELETE));
+  EXPECT_EQ(shelf_count(), 3);
+
+  // The question names the box; "no" keeps it.
+  choose("Alpha");
+  answers({no()});
+  key(SDLK_DELETE);
+  EXPECT_EQ(asked(), std::vector<std::string>{"Delete the puzzle 'Alpha' for good? Its saved game and its picture go with it."});
+  EXPECT_NE(box_find("Alpha"), nullptr);
+  EXPECT_TRUE(exists("puzzles/Alpha.pzl"));
+
+  answers({yes()});
+  button(STORE_DELETE);
+  EXPECT_EQ(box_find("Alpha"), nullptr);
+  EXPECT_EQ(shelf_count(), 2);
+  for (const char* f : {"puzzles/Alpha.pzl", "sfiles/temp/Alpha.prw", "sfiles/temp/Alpha.tmp", "sfiles/qs/Alpha.qsv"})
+    EXPECT_FALSE(exists(f)) << f;
+  EXPECT_TRUE(exists("puzzles/Beta.pzl"));
+  EXPECT_STREQ(store_room_info_text(), "");
+
+  // Several at once get the other question; gone, they stay gone after a restart.
+  choose("Beta");
+  choose("Link", true);
+  answers({yes()});
+  key(SDLK_DELETE);
+  EXPECT_EQ(asked(), std::vector<std::string>{text(141)});
+  EXPECT_EQ(shelf_count(), 0);
+  restart(800, 600);
+  EXPECT_EQ(shelf_count(), 0);
+}
+
+TEST_F(Commands, RenameAsksAgainUntilTheNameWillDo) {
+  go();
+  choose("Alpha");
+  answers({type_name("con"), yes(),    // a device name is no file name
+           type_name("../Evil"), yes(),  // nor a path
+           type_name("   "), yes(),      // nor nothing
+           type_name("beta"), yes(),     // another box's, in other letters
+           type_name(" Harbour view ")});
+  button(STORE_RENAME);
+  EXPECT_EQ(asked(), (std::vector<std::string>{"? " + text(156), text(157), "? " + text(156), text(157),
+                                               "? " + text(156), text(157), "? " + text(156), text(16),
+                                               "? " + text(156)}));
+  box* b = box_find("Harbour view");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(box_find("Alpha"), nullptr);
+  EXPECT_TRUE(exists("puzzles/Harbour view.pzl"));
+  EXPECT_TRUE(exists("sfiles/temp/Harbour view.prw"));
+  EXPECT_TRUE(exists("sfiles/temp/Harbour view.tmp"));
+  EXPECT_TRUE(exists("sfiles/qs/Harbour view.qsv"));
+  EXPECT_FALSE(exists("puzzles/Alpha.pzl"));
+  EXPECT_FALSE(exists("sfiles/qs/Alpha.qsv"));
+  EXPECT_EQ(b->progress, 40);
+  EXPECT_NE(std::strstr(store_room_info_text(), "Name: Harbour view"), nullptr);
+
+  // Only the letters' case changes: allowed, and the files follow.
+  answers({type_name("HARBOUR VIEW")});
+  button(STORE_RENAME);
+  EXPECT_STREQ(b->name, "HARBOUR VIEW");
+  EXPECT_TRUE(exists("puzzles/HARBOUR VIEW.pzl"));
+  EXPECT_FALSE(exists("puzzles/Harbour view.pzl"));
+  EXPECT_TRUE(exists("sfiles/qs/HARBOUR VIEW.qsv"));
+
+  // A file of that name that is not on the shelf is not overwritten either.
+  std::filesystem::copy_file(path("puzzles/Beta.pzl"), path("puzzles/Stray.pzl"));
+  answers({type_name("Stray"), yes(), press(SDLK_ESCAPE)});
+  button(STORE_RENAME);
+  EXPECT_EQ(asked().size(), 3u);
+  EXPECT_STREQ(b->name, "HARBOUR VIEW");
+
+  // The new name is on the shelf after a restart.
+  restart(800, 600);
+  EXPECT_NE(box_find("HARBOUR VIEW"), nullptr);
+  EXPECT_EQ(box_find("HARBOUR VIEW")->progress, 40);
+}
+
+TEST_F(Commands, CommandsThatNeedOneBoxSayWhatIsWrong) {
+  go();
+  struct Case {
+    int label;
+    const char* choose;  // null: nothing chosen; "*": Alpha and Beta
+    int message;
+  };
+  const Case cases[] = {
+      {STORE_OPEN, nullptr, STORE_MSG_NONE},      {STORE_OPEN, "*", STORE_MSG_SEVERAL},
+      {STORE_RENAME, nullptr, STORE_MSG_NONE},    {STORE_RENAME, "Link", STORE_MSG_LINK},
+      {STORE_EDIT, "*", STORE_MSG_SEVERAL},       {STORE_EDIT, "Link", STORE_MSG_LINK},
+      {STORE_FINISHED, "Alpha", STORE_MSG_NOT_FINISHED}, {STORE_FINISHED, "Link", STORE_MSG_LINK},
+      {STORE_RESET, nullptr, STORE_MSG_NONE},     {STORE_RESET, "Link", STORE_MSG_LINK},
+      {STORE_PRESENT, nullptr, STORE_MSG_NONE},
+  };
+  for (const Case& c : cases) {
+    click(700, 550);  // nothing chosen
+    if (c.choose != nullptr && std::strcmp(c.choose, "*") == 0) {
+      choose("Alpha");
+      choose("Beta", true);
+    } else if (c.choose != nullptr) {
+      choose(c.choose);
+    }
+    answers({yes()});
+    store_room_command(c.label);
+    EXPECT_EQ(asked(), std::vector<std::string>{text(c.message)}) << c.label << " " << (c.choose ? c.choose : "");
+  }
+  EXPECT_EQ(shelf_count(), 3);
+}
+
+TEST_F(Commands, ResetAsksAndClearsTheProgress) {
+  go();
+  box* a = box_find("Alpha");
+  ASSERT_EQ(a->progress, 40);
+  ASSERT_NE(a->sweep, nullptr);
+  choose("Alpha");
+  answers({no()});
+  button(STORE_RESET);
+  EXPECT_EQ(a->progress, 40);
+  answers({yes()});
+  button(STORE_RESET);
+  EXPECT_EQ(asked(), std::vector<std::string>{
+                         "Start 'Alpha' again from the beginning? The pieces will be shuffled and the clock set back "
+                         "to zero."});
+  EXPECT_EQ(a->progress, 0);
+  EXPECT_EQ(a->sweep, nullptr);
+  EXPECT_FALSE(exists("sfiles/qs/Alpha.qsv"));
+  EXPECT_TRUE(exists("puzzles/Alpha.pzl"));
+}
+
+TEST_F(Commands, ExitEndsTheGame) {
+  go();
+  button(STORE_EXIT);
+  EXPECT_FALSE(harness::running());
+}
+
+TEST_F(Commands, TheSimpleInterfaceShowsItsFourButtonsUntilLeft) {
+  config("[MAIN]\nGiftIFace=yes\n");
+  go();
+  EXPECT_TRUE(window_is_shown(store_room_simple_panel()));
+  EXPECT_FALSE(window_is_shown(store_room_main_panel()));
+  EXPECT_FALSE(window_is_shown(store_room_tools_window()));
+  EXPECT_FALSE(window_is_shown(store_room_info_window()));
+  button(STORE_SIMPLE_LEAVE);
+  EXPECT_FALSE(window_is_shown(store_room_simple_panel()));
+  EXPECT_TRUE(window_is_shown(store_room_main_panel()));
+  EXPECT_TRUE(window_is_shown(store_room_tools_window()));
+  harness::stop(true);
+  int on = -1;
+  in_home([&] { ini_get_bool("sfiles/config.ini", "MAIN", "GiftIFace", &on); });
+  EXPECT_EQ(on, 0);
+}
+
+}  // namespace
