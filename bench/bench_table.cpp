@@ -1,5 +1,5 @@
-// Painting the play table on a 1920 x 1080 screen with 1,000 pieces of 40
-// scattered at quarter turns: the whole screen repainted (every tile dirty),
+// Painting the play table on a 1920 x 1080 screen with 1,012 pieces of 43
+// (a 1900 x 1000 picture, 20 % irregular) scattered at quarter turns: the whole screen repainted (every tile dirty),
 // and the frames of carrying one piece and a joined group of 100, each frame
 // restoring the table under the tiles it touches. memcpy of the frame is the
 // limit to compare with. Aims: the full repaint within 8 x memcpy, the carried
@@ -27,11 +27,14 @@
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
-constexpr int kPieceSize = 40;
+constexpr int kPieceSize = 43;
+
+const IMG* scene_table = nullptr;
 
 struct Scene {
   IMG* picture = nullptr;
   IMG* table = nullptr;
+  std::vector<int> turns;  // each piece's quarter turn when the puzzle turns pieces
 };
 
 IMG* painted(int w, int h, int seed) {
@@ -46,6 +49,8 @@ IMG* painted(int w, int h, int seed) {
   }
   return img;
 }
+
+void paint();
 
 // The build's data pack sits in the kernel folder beside this program's folder.
 // Cuts 1,000 pieces once and scatters them over the screen.
@@ -62,8 +67,9 @@ Scene& scene() {
   io_tiles_init();
   render_tables_init();
   table_set_size(kW, kH);
-  s.picture = painted(40 * kPieceSize, 25 * kPieceSize, 1);
+  s.picture = painted(1900, 1000, 1);
   s.table = painted(kW, kH, 90);
+  scene_table = s.table;
   render_set_picture(s.picture);
   puzzle_desc d{};
   d.piece_size = kPieceSize;
@@ -81,10 +87,14 @@ Scene& scene() {
     p.group = -1;
     p.x = static_cast<int>(random() % (kW - kPieceSize));
     p.y = static_cast<int>(random() % (kH - kPieceSize));
-    p.angle = static_cast<int>(random() % 4) * 90;
+    s.turns.push_back(static_cast<int>(random() % 4) * 90);
+    p.angle = s.turns.back();
     zorder_to_top(&p);
   }
   pieces_settle();
+  // A first frame, so that every shape has been drawn once.
+  io_invalidate(0, 0, kW, kH);
+  paint();
   return s;
 }
 
@@ -93,7 +103,7 @@ Scene& scene() {
 void paint() {
   pieces_prepare_frame();
   io_video_begin_paint();
-  img_draw(scene().table, 0, 0);
+  img_draw(scene_table, 0, 0);
   pieces_draw_resting();
   pieces_draw_lifted();
   io_flush_tiles();
@@ -111,19 +121,29 @@ void BM_FrameMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
+// Every piece unturned (0) or at its quarter turn (1), as a puzzle without
+// or with turned pieces lies after the shuffle.
+void turn_pieces(int turned) {
+  for (int i = 0; i < piece_count(); i++) pieces()[i].angle = turned ? scene().turns[static_cast<size_t>(i)] : 0;
+  io_invalidate(0, 0, kW, kH);
+  paint();
+}
+
 void BM_FullRepaint(benchmark::State& state) {
   scene();
+  turn_pieces(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     io_invalidate(0, 0, kW, kH);
     paint();
   }
   state.counters["pieces"] = piece_count();
 }
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Only the pieces of a full repaint, the table already under them.
 void BM_FullRepaintPiecesOnly(benchmark::State& state) {
   scene();
+  turn_pieces(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     io_invalidate(0, 0, kW, kH);
     io_video_begin_paint();
@@ -132,16 +152,17 @@ void BM_FullRepaintPiecesOnly(benchmark::State& state) {
     io_video_end_paint();
   }
 }
-BENCHMARK(BM_FullRepaintPiecesOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaintPiecesOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Carries the first `count` pieces, laid out as a joined block, a few pixels a frame.
 void carry(benchmark::State& state, int count) {
   scene();
-  int side = 1;
+  int side = 1, columns, rows, mx, my;
   while (side * side < count) side++;
+  layout_get_metrics(&columns, &rows, &mx, &my);
   std::vector<piece*> carried;
   for (int i = 0; i < count; i++) {
-    piece& p = pieces()[(i / side) * 40 + i % side];
+    piece& p = pieces()[(i / side) * columns + i % side];
     p.x = 700 + p.pic_x;
     p.y = 300 + p.pic_y;
     p.angle = 0;

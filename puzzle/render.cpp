@@ -65,7 +65,8 @@ struct RunList {
   const uint32_t* rows;   // height + 1 offsets into runs
   const uint16_t* runs;   // kind in the top two bits, length below
 };
-enum : uint16_t { RUN_EMPTY = 0, RUN_FLAT = 1 << 14, RUN_LIT = 2 << 14 };
+// Lit words come in two kinds: fully covered (nothing of the table shows) and edges.
+enum : uint16_t { RUN_EMPTY = 0, RUN_FLAT = 1 << 14, RUN_LIT = 2 << 14, RUN_EDGE = 3 << 14 };
 constexpr int kRunLength = (1 << 14) - 1;
 
 struct State {
@@ -215,7 +216,7 @@ inline Lit lit_for(const Span& s) {
 // covered, plus the lit picture by what is. The rotation added to the normal
 // code wraps round the azimuth, as the light table's repeated half does.
 template <bool kSelected>
-inline void blend_pixel(uint8_t* d, const uint8_t* p, unsigned m, const Lit& t) {
+inline void blend_pixel(uint8_t* d, const uint8_t* p, unsigned m, Lit t) {
   unsigned a = (m & 31) << 8;
   const uint8_t* shade = t.shade + t.rows[((m >> 5) + t.rotation) & 1023] + a;
   if ((m & 31) == 31) {
@@ -231,6 +232,26 @@ inline void blend_pixel(uint8_t* d, const uint8_t* p, unsigned m, const Lit& t) 
   d[2] = static_cast<uint8_t>(cover[d[2]] + shade[kSelected ? 255 : p[2]]);
 }
 
+// A fully covered lit word: the lit picture alone.
+template <bool kSelected>
+inline void lit_pixel(uint8_t* d, const uint8_t* p, unsigned m, Lit t) {
+  const uint8_t* shade = t.shade + t.rows[((m >> 5) + t.rotation) & 1023] + (31 << 8);
+  d[0] = shade[p[0]];
+  d[1] = shade[p[1]];
+  d[2] = shade[kSelected ? 255 : p[2]];
+}
+
+// A lit word at the edge: the table by what is not covered, plus the lit picture.
+template <bool kSelected>
+inline void edge_pixel(uint8_t* d, const uint8_t* p, unsigned m, Lit t) {
+  unsigned a = (m & 31) << 8;
+  const uint8_t* cover = t.cover + a;
+  const uint8_t* shade = t.shade + t.rows[((m >> 5) + t.rotation) & 1023] + a;
+  d[0] = static_cast<uint8_t>(cover[d[0]] + shade[p[0]]);
+  d[1] = static_cast<uint8_t>(cover[d[1]] + shade[p[1]]);
+  d[2] = static_cast<uint8_t>(cover[d[2]] + shade[kSelected ? 255 : p[2]]);
+}
+
 template <bool kSelected>
 inline void flat_pixel(uint8_t* d, const uint8_t* p) {
   d[0] = p[0];
@@ -239,7 +260,7 @@ inline void flat_pixel(uint8_t* d, const uint8_t* p) {
 }
 
 template <bool kSelected>
-inline void piece_pixel(uint8_t* d, const uint8_t* p, unsigned m, const Lit& t) {
+inline void piece_pixel(uint8_t* d, const uint8_t* p, unsigned m, Lit t) {
   if (m == 0) return;
   if (m & 0x8000)
     flat_pixel<kSelected>(d, p);
@@ -464,7 +485,7 @@ void fill(const dpoint* sc, const dpoint* tc, const Clip& clip) {
 // forwards, written every `step` bytes from d. Runs of empty words are
 // passed over four at a time and runs of flat ones copied whole.
 template <bool kSelected, bool kForwards>
-void piece_run(const uint8_t* m, const uint8_t* p, uint8_t* d, ptrdiff_t step, int n, const Lit& t) {
+void piece_run(const uint8_t* m, const uint8_t* p, uint8_t* d, ptrdiff_t step, int n, Lit t) {
   constexpr uint64_t kFourFlat = 0x8000800080008000ull;
   int i = 0;
   while (i < n) {
@@ -530,7 +551,11 @@ void blit_right(const IMG* image, int angle, const dpoint& corner, const Clip& c
   }
 }
 
-int word_kind(unsigned w) { return w == 0 ? RUN_EMPTY : (w & 0x8000) != 0 ? RUN_FLAT : RUN_LIT; }
+int word_kind(unsigned w) {
+  if (w == 0) return RUN_EMPTY;
+  if (w & 0x8000) return RUN_FLAT;
+  return (w & 31) == 31 ? RUN_LIT : RUN_EDGE;
+}
 
 void forget_run_lists() {
   for (int i = 0; i < g.list_count; i++) io_mem_free(g.lists[i].block);
@@ -588,33 +613,47 @@ const RunList* run_list(int index, const IMG* mask) {
 }
 
 // Pixels u0 ... u0 + n - 1 of mask row v, by its runs: empty runs are passed
-// over, flat ones copied whole, and only lit runs look at their words.
+// over, flat ones copied whole, and only lit runs look at their words. m, p
+// and d are at pixel u0 of the mask row, the picture row and the screen.
 template <bool kSelected, bool kForwards>
-void piece_runs(const RunList& list, int v, int u0, const uint8_t* m, const uint8_t* p, uint8_t* d,
-                ptrdiff_t step, int n, const Lit& t) {
+void piece_runs(const RunList& list, int v, int u0, int n, const uint8_t* m, const uint8_t* p, uint8_t* d,
+                ptrdiff_t step, Lit t) {
   const uint16_t* r = list.runs + list.rows[v];
-  int u = 0;
-  while (u + (*r & kRunLength) <= u0) u += *r++ & kRunLength;
-  const int end = u0 + n;
-  int i = u0;
-  while (i < end) {
-    unsigned run = *r++;
-    u += run & kRunLength;
-    int stop = std::min(u, end);
-    int k = stop - i;
-    const uint8_t* src = p + (i - u0) * 3;
-    uint8_t* o = d + (i - u0) * step;
-    if ((run & ~kRunLength) == RUN_FLAT) {
-      if (kForwards && !kSelected) {
-        std::memcpy(o, src, static_cast<size_t>(k) * 3);
-      } else {
-        for (int j = 0; j < k; j++, o += step, src += 3) flat_pixel<kSelected>(o, src);
+  int u = 0, len = *r & kRunLength;
+  while (u + len <= u0) {
+    u += len;
+    len = *++r & kRunLength;
+  }
+  int k = std::min(u + len - u0, n);
+  for (;;) {
+    switch (*r & ~kRunLength) {
+      case RUN_FLAT:
+        if (kForwards && !kSelected) {
+          std::memcpy(d, p, static_cast<size_t>(k) * 3);
+        } else {
+          uint8_t* o = d;
+          for (int j = 0; j < k; j++, o += step) flat_pixel<kSelected>(o, p + j * 3);
+        }
+        break;
+      case RUN_LIT: {
+        uint8_t* o = d;
+        for (int j = 0; j < k; j++, o += step) lit_pixel<kSelected>(o, p + j * 3, load16(m + j * 2), t);
+        break;
       }
-    } else if ((run & ~kRunLength) == RUN_LIT) {
-      const uint8_t* w = m + (i - u0) * 2;
-      for (int j = 0; j < k; j++, o += step, src += 3, w += 2) blend_pixel<kSelected>(o, src, load16(w), t);
+      case RUN_EDGE: {
+        uint8_t* o = d;
+        for (int j = 0; j < k; j++, o += step) edge_pixel<kSelected>(o, p + j * 3, load16(m + j * 2), t);
+        break;
+      }
+      default:
+        break;
     }
-    i = stop;
+    n -= k;
+    if (n == 0) return;
+    m += k * 2;
+    p += k * 3;
+    d += k * step;
+    k = std::min(*++r & kRunLength, n);
   }
 }
 
@@ -633,9 +672,9 @@ void blit_piece(const piece& p, const IMG* mask, const Clip& clip) {
     const uint8_t* src = pbase + v * ppitch + u0 * 3;
     if (list != nullptr) {
       if (step == 3)
-        piece_runs<kSelected, true>(*list, v, u0, m, src, d, step, n, t);
+        piece_runs<kSelected, true>(*list, v, u0, n, m, src, d, step, t);
       else
-        piece_runs<kSelected, false>(*list, v, u0, m, src, d, step, n, t);
+        piece_runs<kSelected, false>(*list, v, u0, n, m, src, d, step, t);
     } else if (step == 3) {
       piece_run<kSelected, true>(m, src, d, step, n, t);
     } else {

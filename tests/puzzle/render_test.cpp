@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "gfx/img.h"
@@ -193,43 +194,103 @@ TEST_F(Spans, BackwardsAndClippedSpans) {
 
 class Pieces : public Table {};
 
-// The right-angle routines step whole pixels where the general ones step in
-// fixed point; both must put down the same pixels, pieces and shadows alike.
-TEST_F(Pieces, WholePixelStepsLandWhereFixedPointStepsDo) {
+// Pieces at right angles take short cuts: whole-pixel steps in the span
+// routines, and a piece drawn mask row by mask row from runs of alike words.
+// Each must put down exactly the pixels of fixed-point stepping, lit and
+// selected pieces and shadows alike.
+TEST_F(Pieces, RightAngleShortCutsLandWhereFixedPointStepsDo) {
   make_puzzle(256, 192, 64, 2);
   piece& p = at(5);
   const piece_shape& shape = shape_table()[p.shape];
   p.x = 300;
   p.y = 200;
   p.lift = cut_lift();
-  io_video_begin_paint();
+  zorder_to_top(&p);
+  auto screen_bytes = [] {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < kH; y++) out.insert(out.end(), addr(0, y), addr(0, y) + 3 * kW);
+    return out;
+  };
+  auto clear = [] {
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) set(x, y, 0x4080c0);
+  };
   for (int angle : {0, 90, 180, 270}) {
-    p.angle = angle;
-    piece_update_rects(&p);
-    for (int which = 0; which < 2; which++) {
-      std::vector<uint8_t> frames[2];
-      for (int general = 0; general < 2; general++) {
+    for (int selected : {0, 1}) {
+      p.angle = angle;
+      p.selected = selected;
+      piece_update_rects(&p);
+      for (int which = 0; which < 2; which++) {
+        std::vector<uint8_t> frames[3];
+        for (int way = 0; way < 3; way++) {
+          io_invalidate(0, 0, kW, kH);
+          io_video_begin_paint();
+          clear();
+          if (way < 2) {
+            int kind = (which == 0 ? 0x10 | (selected ? 0x20 : 0) : 8) | (way == 0 ? 0 : 1);
+            span_select(kind);
+            if (which == 0)
+              span_set_source(shape.mask, picture_, p.pic_x, p.pic_y, rotation_code(angle));
+            else
+              span_set_source(shape.shadow, nullptr, 0, 0, 0);
+            const int32_t* r = which == 0 ? p.rect : p.shadow_rect;
+            int32_t tl[2] = {r[0], r[1]}, br[2] = {r[2], r[3]};
+            quad_fill(which == 0 ? p.corners : p.shadow_corners, which == 0 ? p.tex : p.shadow_tex, tl, br);
+          } else {
+            piece_draw(&p, which);
+          }
+          frames[way] = screen_bytes();
+          io_flush_tiles();
+          io_video_end_paint();
+        }
+        std::string what = "angle " + std::to_string(angle) + (selected ? " selected" : "") +
+                           (which ? " shadow" : " piece");
+        EXPECT_TRUE(frames[0] == frames[1]) << what << ": whole-pixel steps";
+        EXPECT_TRUE(frames[0] == frames[2]) << what << ": mask rows";
+        int changed = 0;
         for (int y = 0; y < kH; y++)
-          for (int x = 0; x < kW; x++) set(x, y, 0x4080c0);
-        int kind = (which == 0 ? 0x30 : 8) | (general ? 0 : 1);
-        span_select(kind);
-        if (which == 0)
-          span_set_source(shape.mask, picture_, p.pic_x, p.pic_y, rotation_code(angle));
-        else
-          span_set_source(shape.shadow, nullptr, 0, 0, 0);
-        const int32_t* r = which == 0 ? p.rect : p.shadow_rect;
-        int32_t tl[2] = {r[0], r[1]}, br[2] = {r[2], r[3]};
-        quad_fill(which == 0 ? p.corners : p.shadow_corners, which == 0 ? p.tex : p.shadow_tex, tl, br);
-        for (int y = 0; y < kH; y++) frames[general].insert(frames[general].end(), addr(0, y), addr(0, y) + 3 * kW);
+          for (int x = 0; x < kW; x++) changed += px(x, y) != 0x4080c0u;
+        EXPECT_GT(changed, 2000) << what;
       }
-      EXPECT_TRUE(frames[0] == frames[1]) << "angle " << angle << (which ? " shadow" : " piece");
-      int changed = 0;
-      for (int y = 0; y < kH; y++)
-        for (int x = 0; x < kW; x++) changed += px(x, y) != 0x4080c0u;
-      EXPECT_GT(changed, 2000) << angle;
     }
   }
-  io_video_end_paint();
+}
+
+// What the renderer keeps of the shapes goes with the picture: a second
+// puzzle cut with other tabs is drawn from its own masks.
+TEST_F(Pieces, ANewPuzzleIsDrawnFromItsOwnShapes) {
+  for (int edge_type : {1, 4}) {
+    if (edge_type != 1) {
+      render_set_picture(nullptr);
+      img_free(picture_);
+      piece_table_free();
+      shape_table_free();
+    }
+    make_puzzle(256, 192, 64, edge_type);
+    piece& p = at(5);
+    p.x = 200;
+    p.y = 150;
+    piece_update_rects(&p);
+    std::vector<uint8_t> frames[2];
+    for (int way = 0; way < 2; way++) {
+      io_invalidate(0, 0, kW, kH);
+      io_video_begin_paint();
+      for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++) set(x, y, 0);
+      if (way == 0) {
+        span_select(0x10);
+        span_set_source(shape_table()[p.shape].mask, picture_, p.pic_x, p.pic_y, 0);
+        int32_t tl[2] = {p.rect[0], p.rect[1]}, br[2] = {p.rect[2], p.rect[3]};
+        quad_fill(p.corners, p.tex, tl, br);
+      } else {
+        piece_draw(&p, 0);
+      }
+      for (int y = 0; y < kH; y++) frames[way].insert(frames[way].end(), addr(0, y), addr(0, y) + 3 * kW);
+      io_flush_tiles();
+      io_video_end_paint();
+    }
+    EXPECT_TRUE(frames[0] == frames[1]) << "edge type " << edge_type;
+  }
 }
 
 TEST_F(Pieces, DrawingStaysInsideDirtyTiles) {
