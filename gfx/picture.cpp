@@ -233,6 +233,18 @@ int pic_save_bmp(const char* path) {
   return save_aside(path, [](FILE* f) { return bmp_write(f, g.current); });
 }
 
+IMG* pic_load_member(const char* name) {
+  int index = dp_get_index(name, 0);
+  FILE* f = index >= 0 ? dp_fopen(index) : nullptr;
+  if (f == nullptr) return nullptr;
+  img_view* b = read_jpeg(f);
+  dp_fclose();
+  if (b == nullptr) return nullptr;
+  IMG* img = image_of(b);
+  pix_free(b);
+  return img;
+}
+
 void* jpg_loader(int file_index) {
   FILE* f = dp_fopen(file_index);
   img_view* b = nullptr;

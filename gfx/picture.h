@@ -54,6 +54,10 @@ int pic_write_jpg(FILE* file, int quality);
 int pic_save_jpg(const char* path, int quality);
 // Saves the current picture (format 3) as a 24-bit BMP file the same way; 1 on success.
 int pic_save_bmp(const char* path);
+// A JPEG member of the data pack as a new image in the screen's format; null
+// when the pack has no such member or it does not decode (the caller goes
+// without it). The current picture is left as it was.
+IMG* pic_load_member(const char* name);
 // The file cache's loader for ".jpg" members of the data pack: the member
 // decoded into a new image; a member that does not decode ends the game.
 // The current picture is left as it was.

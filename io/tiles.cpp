@@ -24,8 +24,24 @@ struct State {
   int tile_w = 1, tile_h = 1;
   int cols = 0, rows = 0;
   int width = 0, height = 0;
+  bool clip = false;
+  int clip_x = 0, clip_y = 0, clip_w = 0, clip_h = 0;
 };
 State g;
+
+// The request cut to the clip rectangle, its source position moved along; false when nothing is left.
+bool clip_request(draw_request* q) {
+  int x0 = std::max(q->x, g.clip_x), y0 = std::max(q->y, g.clip_y);
+  int x1 = std::min(q->x + q->width, g.clip_x + g.clip_w), y1 = std::min(q->y + q->height, g.clip_y + g.clip_h);
+  if (x1 <= x0 || y1 <= y0) return false;
+  q->sx += x0 - q->x;
+  q->sy += y0 - q->y;
+  q->x = x0;
+  q->y = y0;
+  q->width = x1 - x0;
+  q->height = y1 - y0;
+  return true;
+}
 
 // Touched tile range of a rectangle after clipping to the screen; false when none.
 bool touched(int x, int y, int w, int h, int* c0, int* r0, int* c1, int* r1) {
@@ -132,7 +148,14 @@ int io_dirty_bounds(int32_t top_left[2], int32_t bottom_right[2], const int32_t 
   return 1;
 }
 
-void io_repaint_walk(draw_request* q) {
+void io_repaint_walk(draw_request* request) {
+  draw_request clipped;
+  draw_request* q = request;
+  if (g.clip) {
+    clipped = *request;
+    if (!clip_request(&clipped)) return;
+    q = &clipped;
+  }
   int c0, r0, c1, r1;
   if (!touched(q->x, q->y, q->width, q->height, &c0, &r0, &c1, &r1)) return;
   run_walk(c0, r0, c1, r1, [q](int col, int row, int run) {
@@ -175,3 +198,13 @@ void io_tiles_geometry(int* tile_w, int* tile_h, int* cols, int* rows) {
   *cols = g.cols;
   *rows = g.rows;
 }
+
+void io_set_clip(int x, int y, int w, int h) {
+  g.clip = true;
+  g.clip_x = x;
+  g.clip_y = y;
+  g.clip_w = w > 0 ? w : 0;
+  g.clip_h = h > 0 ? h : 0;
+}
+
+void io_clear_clip() { g.clip = false; }

@@ -32,8 +32,13 @@ int io_is_dirty(int x, int y, int w, int h);
 // Bounding box of the dirty tiles inside the inclusive rectangle, clipped to it; 0 when none.
 int io_dirty_bounds(int32_t top_left[2], int32_t bottom_right[2], const int32_t rect_top_left[2],
                     const int32_t rect_bottom_right[2]);
-// Calls request->piece for each dirty part of the request's rectangle.
+// Calls request->piece for each dirty part of the request's rectangle (and of
+// the clip rectangle, while one is set).
 void io_repaint_walk(draw_request* request);
+// Holds every drawing to a screen rectangle as well as to the dirty tiles, so a
+// window that scrolls its content keeps it inside itself; io_clear_clip ends it.
+void io_set_clip(int x, int y, int w, int h);
+void io_clear_clip();
 // Turns the dirty tiles into update rectangles of the frame and clears them.
 void io_flush_tiles();
 // Tile size and grid size (for tests and benchmarks).

@@ -27,6 +27,7 @@ constexpr const char* kValueSwitches[] = {"-options", "-videodriver", "-debug", 
 struct State {
   char cmdline[kCmdlineSize] = "";
   char box[1024] = "";
+  int options = 0;  // "-options": the dialog comes before the game
 };
 State g;
 
@@ -72,6 +73,7 @@ void print_help() {
 }  // namespace
 
 const char* kernel_cmdline() { return g.cmdline; }
+int kernel_options_asked() { return g.options; }
 const char* kernel_cmdline_box() { return g.box; }
 
 int app_parse_startup(app_startup* record, const char* cmdline) {
@@ -82,6 +84,7 @@ int app_parse_startup(app_startup* record, const char* cmdline) {
 
   int options = 0;
   cmdline_get_bool(cmdline, "-options", &options);
+  g.options = 0;
 
   if (!io_instance_claim(record->class_name)) {
     if (options) {
@@ -95,7 +98,10 @@ int app_parse_startup(app_startup* record, const char* cmdline) {
     if (io_instance_send(record->class_name, kernel_cmdline_box())) return 0;
   }
 
-  // The start-up options dialog arrives with the options module.
+  // The options dialog is drawn by the game's own window framework, so it
+  // cannot come before the window: start-up brings up the window and the
+  // framework, then shows it (kernel_start).
+  g.options = options;
 
   if (io_fb_found()) record->flags |= APP_FBMOUSE;
 
@@ -141,6 +147,11 @@ int kernel_start(int argc, char** argv, int* exit_code) {
   static const io_kernel_entry kernel = {kernel_init, kernel_done, kernel_event};
   if (!io_app_open(&record, &kernel)) {
     *exit_code = 1;
+    return 0;
+  }
+  // Cancel in the start-up options dialog ends the program.
+  if (g.options && !kernel_start_options()) {
+    io_app_close();
     return 0;
   }
   // A box named on the command line arrives as if another start had sent it.

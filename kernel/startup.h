@@ -12,6 +12,8 @@ constexpr int APP_VERSION = 128;
 // Fills the record from the command line; 0 when the process must end at once
 // (another game runs and was brought forward, or the options were cancelled).
 int app_parse_startup(app_startup* record, const char* cmdline);
+// 1 when "-options" asked for the options dialog before the game starts.
+int kernel_options_asked();
 // The command line as one text: the arguments joined by single spaces.
 const char* kernel_cmdline();
 // A box file named on the command line (not a switch nor a switch's value), or "".

@@ -86,6 +86,12 @@ void desktop_done() {
   g = State{};
 }
 
+void desktop_rebuild() {
+  if (g.strip == nullptr) return;
+  bg_build(g.strip);
+  io_invalidate(0, 0, screen.width, screen.height);
+}
+
 void desktop_set_room_name(const char* text) {
   g.room_name = text;
   io_invalidate(0, 0, screen.width, DESKTOP_TITLE_HEIGHT);

@@ -15,6 +15,9 @@ constexpr int DESKTOP_TITLE_HEIGHT = 20;
 void desktop_init();
 // Frees the background strip and the snapshot.
 void desktop_done();
+// Renders the table again in the player's colour (the background colour was
+// changed) and repaints the whole screen; nothing before desktop_init.
+void desktop_rebuild();
 // The room name shown after the logo (kept, not copied; null for none).
 void desktop_set_room_name(const char* text);
 // Draws the snapshot (use_snapshot) or the tiled table, then the title strip.
