@@ -24,6 +24,7 @@
 #include "io/shell.h"
 #include "io/text.h"
 #include "io/video.h"
+#include "puzzle/playroom.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"
 #include "rooms/picture_choice.h"
@@ -214,8 +215,14 @@ void open_box(box* b) {
     open_link(b);
     return;
   }
-  // The puzzle table arrives with the play room.
-  not_yet();
+  // A finished puzzle may start again from a fresh shuffle, or be looked at as it is.
+  if (b->progress >= 100 && ask(lt_get(kAskPlayAgain))) box_reset_progress(b);
+  b->is_new = 0;
+  b->dirty = 1;
+  char name[BOX_NAME_MAX + 1];
+  std::snprintf(name, sizeof name, "%s", b->name);
+  g.pressed = false;
+  if (!playroom_open(name)) message(STORE_MSG_NOT_OPENED);
 }
 
 void command_open() {
@@ -646,6 +653,39 @@ bool free_name(const char* wanted, char* out, int size) {
   return false;
 }
 
+// A box the sender put into the puzzles directory, named with or without ".pzl".
+box* import_name(const char* text) {
+  size_t n = std::strlen(text);
+  if (ends_with_pzl(text)) n -= 4;
+  if (n == 0 || n > static_cast<size_t>(BOX_NAME_MAX)) return nullptr;
+  char name[BOX_NAME_MAX + 1], clean[BOX_NAME_MAX + 1];
+  std::snprintf(name, sizeof name, "%.*s", static_cast<int>(n), text);
+  if (!usable_name(name, clean, sizeof clean) || std::strcmp(clean, name) != 0) return nullptr;
+  return take_in(name);
+}
+
+// A box file elsewhere, given by its absolute path: copied in under its own
+// name (or a free one like it), never with a path in the name it gets.
+box* import_file(const char* path) {
+  if (path[0] != '/' || !ends_with_pzl(path) || !io_exists(path)) return nullptr;
+  const char* base = std::strrchr(path, '/') + 1;
+  char wanted[IO_PATH_SIZE], clean[BOX_NAME_MAX + 1], name[BOX_NAME_MAX + 1];
+  std::snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(std::strlen(base) - 4), base);
+  if (!io_clean_filename(clean, sizeof clean, wanted)) std::snprintf(clean, sizeof clean, "%s", "Puzzle");
+  // Already in the puzzles directory: nothing to copy.
+  char dir_real[PATH_MAX], file_dir[IO_PATH_SIZE];
+  std::snprintf(file_dir, sizeof file_dir, "%.*s", static_cast<int>(base - 1 - path), path);
+  if (realpath(box_dir(), dir_real) != nullptr && std::strcmp(dir_real, file_dir) == 0 &&
+      std::strcmp(clean, wanted) == 0)
+    return take_in(clean);
+  char target[IO_PATH_SIZE];
+  if (!free_name(clean, name, sizeof name) || !box_path(name, target, sizeof target) || !io_copy(path, target))
+    return nullptr;
+  box* b = box_load(name);
+  if (b == nullptr) io_remove(target);  // not a box after all: nothing of it stays
+  return b;
+}
+
 }  // namespace
 
 // --- the room --------------------------------------------------------------------------
@@ -746,51 +786,7 @@ void store_room_import(const char* path) {
     return;
   }
   keep_out_windows();
-  char name[BOX_NAME_MAX + 1];
-  box* b = nullptr;
-  if (std::strchr(path, '/') == nullptr) {
-    // A box the sender put into the puzzles directory, with or without ".pzl".
-    size_t n = std::strlen(path);
-    if (ends_with_pzl(path)) n -= 4;
-    char clean[BOX_NAME_MAX + 1];
-    if (n == 0 || n > static_cast<size_t>(BOX_NAME_MAX)) {
-      log_message("store_room_import: %s is no box name\n", path);
-      return;
-    }
-    std::snprintf(name, sizeof name, "%.*s", static_cast<int>(n), path);
-    if (!usable_name(name, clean, sizeof clean) || std::strcmp(clean, name) != 0) {
-      log_message("store_room_import: %s is no box name\n", path);
-      return;
-    }
-    b = take_in(name);
-  } else {
-    // A box file elsewhere: copied in under its own name (or a free one like it).
-    if (path[0] != '/' || !ends_with_pzl(path) || !io_exists(path)) {
-      log_message("store_room_import: %s is no box file\n", path);
-      return;
-    }
-    const char* base = std::strrchr(path, '/') + 1;
-    char wanted[IO_PATH_SIZE];
-    std::snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(std::strlen(base) - 4), base);
-    char clean[BOX_NAME_MAX + 1];
-    if (!io_clean_filename(clean, sizeof clean, wanted)) std::snprintf(clean, sizeof clean, "%s", "Puzzle");
-    char target[IO_PATH_SIZE];
-    // The file is already in the puzzles directory: nothing to copy.
-    char dir_real[PATH_MAX], file_dir[IO_PATH_SIZE];
-    std::snprintf(file_dir, sizeof file_dir, "%.*s", static_cast<int>(base - 1 - path), path);
-    bool here = realpath(box_dir(), dir_real) != nullptr && std::strcmp(dir_real, file_dir) == 0 &&
-                std::strcmp(clean, wanted) == 0;
-    if (here) {
-      std::snprintf(name, sizeof name, "%s", clean);
-      b = take_in(name);
-    } else if (!free_name(clean, name, sizeof name) || !box_path(name, target, sizeof target) ||
-               !io_copy(path, target)) {
-      log_message("store_room_import: %s could not be copied\n", path);
-    } else {
-      b = box_load(name);
-      if (b == nullptr) io_remove(target);  // not a box after all: nothing of it stays
-    }
-  }
+  box* b = std::strchr(path, '/') == nullptr ? import_name(path) : import_file(path);
   if (b == nullptr) {
     log_message("store_room_import: %s is not a usable box\n", path);
     message(STORE_MSG_NOT_IMPORTED);

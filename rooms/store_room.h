@@ -45,6 +45,7 @@ enum : int {
   STORE_MSG_NOT_RENAMED = 159,
   STORE_MSG_NOT_IMPORTED = 147,
   STORE_MSG_NO_WALLPAPER = 148,
+  STORE_MSG_NOT_OPENED = 149,
 };
 
 // The name a box's files take while an edited box replaces it.

@@ -1,0 +1,256 @@
+// The shelf's boxes coming and going: a box opened with a double click and
+// back from the table, boxes handed over by other programs, a secret picture
+// solved, an edited box replacing its old self, damaged boxes left out,
+// previews built when they are missing, and the progress sweep's geometry.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "data/ini.h"
+#include "gfx/img.h"
+#include "puzzle/playroom.h"
+#include "tests/rooms/shelf_fixture.h"
+
+namespace {
+
+using namespace shelf_test;
+
+class Boxes : public Shelf {
+ protected:
+  void send(const std::string& text) {
+    std::string copy = text;
+    io_dispatch_event(EV_TEXT, 0, reinterpret_cast<intptr_t>(copy.c_str()), 0);
+    frames();
+  }
+  std::vector<std::string> listed() {
+    std::vector<std::string> out;
+    in_home([&] {
+      char name[64];
+      for (int n = 0; ini_get_text("sfiles/config.ini", "BOXNAMES", std::to_string(n).c_str(), name, sizeof name);
+           n++)
+        out.push_back(name);
+    });
+    return out;
+  }
+};
+
+TEST_F(Boxes, ADoubleClickOpensTheBoxAndClosingItComesBack) {
+  add_box({"Alpha", 320, 240, 40});
+  config("[BOXNAMES]\n0=Alpha\n[BOXPOSS]\n0=100 100\n");
+  start();
+  box* a = box_find("Alpha");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->is_new, 1);
+  settle();
+  // Two presses a moment apart, a pixel from each other.
+  harness::mouse_move(140, 130);
+  harness::mouse_down(140, 130);
+  harness::mouse_up(140, 130);
+  harness::step();
+  harness::advance(150);
+  harness::mouse_down(141, 131);
+  harness::mouse_up(141, 131);
+  harness::step();
+  ASSERT_EQ(playroom_is_open(), 1);
+  EXPECT_STREQ(playroom_name(), "Alpha");
+  EXPECT_EQ(window_get_background(), playroom_window());
+  frames(2);
+  // Back to the shelf with Esc: the game was saved, the box is no longer new.
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(playroom_is_open(), 0);
+  EXPECT_EQ(window_get_background(), store_room_window());
+  EXPECT_EQ(a->is_new, 0);
+  EXPECT_TRUE(exists("sfiles/qs/Alpha.qsv"));
+  EXPECT_NE(std::strstr(store_room_info_text(), "Name: Alpha"), nullptr);
+}
+
+TEST_F(Boxes, AFinishedPuzzleAsksWhetherToStartAgain) {
+  add_box({"Alpha", 320, 240, 40});
+  progress("Alpha", 100, 600, "Monday");
+  config("[BOXNAMES]\n0=Alpha\n[BOXPOSS]\n0=100 100\n");
+  start();
+  box* a = box_find("Alpha");
+  click(140, 130);
+  answers({yes()});
+  key(SDLK_RETURN);
+  EXPECT_EQ(asked(), std::vector<std::string>{text(202)});
+  EXPECT_EQ(playroom_is_open(), 1);
+  EXPECT_EQ(a->progress, 0);  // a fresh shuffle
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(playroom_is_open(), 0);
+}
+
+TEST_F(Boxes, ABoxHandedOverJoinsTheShelf) {
+  config("[MAIN]\n");  // a player of old: no sample boxes
+  start();
+  EXPECT_EQ(shelf_count(), 0);
+  // A box the sender put into the puzzles directory, named with or without ".pzl".
+  add_box({"Delta", 320, 240});
+  send("Delta.pzl");
+  box* d = box_find("Delta");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->selected, 1);
+  EXPECT_EQ(shelf_top(), d);
+  // The same name again: the box is read anew, not put twice.
+  send("Delta");
+  EXPECT_EQ(shelf_count(), 1);
+
+  // A box file elsewhere is copied in; its source stays; a second copy gets a free name.
+  add_box({"Far away", 400, 300});
+  std::filesystem::create_directories(path("elsewhere"));
+  std::filesystem::rename(path("puzzles/Far away.pzl"), path("elsewhere/Far away.pzl"));
+  send(path("elsewhere/Far away.pzl"));
+  send(path("elsewhere/Far away.pzl"));
+  EXPECT_NE(box_find("Far away"), nullptr);
+  EXPECT_NE(box_find("Far away 2"), nullptr);
+  EXPECT_TRUE(exists("puzzles/Far away.pzl"));
+  EXPECT_TRUE(exists("puzzles/Far away 2.pzl"));
+  EXPECT_TRUE(exists("elsewhere/Far away.pzl"));
+  EXPECT_EQ(shelf_count(), 3);
+
+  // Names that are no box names, files that are no box files, and a damaged
+  // box: the player is told, nothing joins the shelf and no copy is left.
+  rooms_test::spill(path("elsewhere/Broken.pzl"), rooms_test::bytes("BOX1 but nothing more"));
+  const std::string bad[] = {"../Delta.pzl", "sub/Delta.pzl", "a:b", "Missing", "/etc/passwd",
+                             path("elsewhere/missing.pzl"), path("elsewhere/Broken.pzl")};
+  for (const std::string& b : bad) {
+    answers({yes()});
+    send(b);
+    EXPECT_EQ(asked(), std::vector<std::string>{text(STORE_MSG_NOT_IMPORTED)}) << b;
+  }
+  EXPECT_FALSE(exists("puzzles/Broken.pzl"));
+  EXPECT_EQ(shelf_count(), 3);
+}
+
+TEST_F(Boxes, ASolvedSecretPictureIsNoSecretAnyMore) {
+  add_box({"Secret", 400, 300, 50, 0, 1});
+  config("[BOXNAMES]\n0=Secret\n[BOXPOSS]\n0=100 100\n");
+  start();
+  box* s = box_find("Secret");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->width, 80);  // at least the surprise's 48, the preview's own 80 x 60 here
+  // The play room reports the puzzle finished.
+  progress("Secret", 100, 321, "Sunday");
+  store_room_puzzle_done("Secret");
+  frames();
+  EXPECT_EQ(s->progress, 100);
+  EXPECT_EQ(s->desc.no_help, 0);
+  EXPECT_EQ(harness::pixel(s->x + 40, s->y + 30), preview_pixel(s, 40, 30));
+  in_home([] {
+    int32_t id[4];
+    puzzle_desc d;
+    ASSERT_EQ(box_read("Secret", id, &d, 0), 1);
+    EXPECT_EQ(d.no_help, 0);
+  });
+}
+
+TEST_F(Boxes, AnEditedBoxReplacesItsOldSelfInItsPlace) {
+  add_box({"Alpha", 320, 240});
+  progress("Alpha", 30, 50);
+  config("[BOXNAMES]\n0=Alpha\n[BOXPOSS]\n0=100 120\n");
+  start();
+  click(140, 150);
+  int32_t old_id[4];
+  std::memcpy(old_id, box_find("Alpha")->identity, sizeof old_id);
+
+  // A description that cannot be played: everything stays as it was.
+  in_home([] { ASSERT_TRUE(rooms_test::write_jpeg(BOX_PICTURE_FILE, 400, 200)); });
+  puzzle_desc d{};
+  d.pic_width = 400;
+  d.pic_height = 200;
+  d.piece_size = 2;
+  EXPECT_EQ(store_room_replace_box("Alpha", &d), 0);
+  box* a = box_find("Alpha");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(std::memcmp(a->identity, old_id, sizeof old_id), 0);
+  EXPECT_TRUE(exists("sfiles/qs/Alpha.qsv"));
+  EXPECT_FALSE(exists(std::string("puzzles/") + STORE_REPLACE_NAME + ".pzl"));
+
+  d.piece_size = 40;
+  d.piece_count = 50;
+  in_home([] { ASSERT_TRUE(rooms_test::write_jpeg(BOX_PICTURE_FILE, 400, 200)); });
+  EXPECT_EQ(store_room_replace_box("Alpha", &d), 1);
+  a = box_find("Alpha");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(shelf_count(), 1);
+  EXPECT_NE(std::memcmp(a->identity, old_id, sizeof old_id), 0);
+  EXPECT_EQ(a->x, 100);
+  EXPECT_EQ(a->y, 120);
+  EXPECT_EQ(a->selected, 1);
+  EXPECT_EQ(a->width, 80);
+  EXPECT_EQ(a->height, 40);
+  EXPECT_EQ(a->progress, 0);
+  EXPECT_FALSE(exists("sfiles/qs/Alpha.qsv"));
+  for (const char* dir : {"puzzles/", "sfiles/temp/", "sfiles/qs/"})
+    for (const auto& e : std::filesystem::directory_iterator(path(dir)))
+      EXPECT_EQ(e.path().filename().string().find("drfl"), std::string::npos) << e.path();
+}
+
+TEST_F(Boxes, ADamagedBoxIsLeftOutAndDroppedFromTheList) {
+  add_box({"Alpha", 320, 240});
+  rooms_test::spill(path("puzzles/Torn.pzl"), rooms_test::Bytes(64, 0));  // interrupted: no magic
+  config("[BOXNAMES]\n0=Gone\n1=Torn\n2=Alpha\n[BOXPOSS]\n0=10 10\n1=20 20\n2=100 100\n");
+  start();
+  EXPECT_EQ(shelf_count(), 1);
+  EXPECT_NE(box_find("Alpha"), nullptr);
+  harness::stop(true);
+  EXPECT_EQ(listed(), std::vector<std::string>{"Alpha"});
+}
+
+TEST_F(Boxes, AMissingPreviewIsBuiltAgainAndTheBoxIsNewOnceMore) {
+  add_box({"Wide", 1600, 1200, 100});
+  add_box({"Tiny", 40, 30, 10});
+  start();
+  box* w = box_find("Wide");
+  box* t = box_find("Tiny");
+  ASSERT_TRUE(w && t);
+  EXPECT_EQ(w->width, 80);
+  EXPECT_EQ(w->height, 60);
+  EXPECT_EQ(t->width, 80);  // small pictures are enlarged to the same size
+  EXPECT_EQ(t->height, 60);
+  restart(800, 600);
+  EXPECT_EQ(box_find("Wide")->is_new, 0);
+  std::filesystem::remove(path("sfiles/temp/Wide.prw"));
+  restart(800, 600);
+  EXPECT_EQ(box_find("Wide")->is_new, 1);
+  EXPECT_EQ(box_find("Tiny")->is_new, 0);
+  EXPECT_TRUE(exists("sfiles/temp/Wide.prw"));
+}
+
+TEST(Sweep, EndsWhereTheProgressSaysAlongTheBorder) {
+  struct Case {
+    int progress, x, y;
+  };
+  // An 80 x 60 box: a quarter ends mid-right, a half mid-bottom, three quarters mid-left.
+  const Case cases[] = {{25, 79, 30}, {50, 40, 59}, {75, 0, 30}, {10, 71, 0}, {99, 37, 0}};
+  for (const Case& c : cases) {
+    int x = -1, y = -1;
+    EXPECT_EQ(sweep_end(80, 60, c.progress, &x, &y), 1) << c.progress;
+    EXPECT_EQ(x, c.x) << c.progress;
+    EXPECT_EQ(y, c.y) << c.progress;
+  }
+  int x, y;
+  EXPECT_EQ(sweep_end(80, 60, 0, &x, &y), 0);
+  EXPECT_EQ(sweep_end(80, 60, 100, &x, &y), 0);
+  EXPECT_EQ(sweep_build(80, 60, 0), nullptr);
+  EXPECT_EQ(sweep_build(80, 60, 100), nullptr);
+}
+
+TEST(Sweep, MarksTheSectorFromTheTopCentreClockwise) {
+  IMG* s = sweep_build(80, 60, 25);
+  ASSERT_NE(s, nullptr);
+  auto at = [s](int x, int y) { return img_pixels(s)[y * s->pitch + x]; };
+  EXPECT_EQ(at(60, 10), SWEEP_LEVEL);  // inside the top-right quarter
+  EXPECT_EQ(at(78, 2), SWEEP_LEVEL);
+  EXPECT_EQ(at(20, 10), 0);            // the rest is untouched
+  EXPECT_EQ(at(60, 45), 0);
+  EXPECT_EQ(at(40, 5), SWEEP_EDGE_LEVEL);  // its edges are drawn full
+  EXPECT_EQ(at(79, 30), SWEEP_EDGE_LEVEL);
+  // No pixel of the sector is left out between the rays.
+  for (int y = 1; y < 29; y++)
+    for (int x = 41; x < 79; x++) EXPECT_NE(at(x, y), 0) << x << "," << y;
+  img_free(s);
+}
+
+}  // namespace
