@@ -5,9 +5,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "data/ini.h"
 #include "io/app.h"
+#include "puzzle/playroom.h"
+#include "rooms/picture_choice.h"
+#include "tests/io/scratch.h"
 #include "tests/rooms/shelf_fixture.h"
 
 namespace {
@@ -197,6 +201,77 @@ TEST_F(Commands, TheSimpleInterfaceShowsItsFourButtonsUntilLeft) {
   int on = -1;
   in_home([&] { ini_get_bool("sfiles/config.ini", "MAIN", "GiftIFace", &on); });
   EXPECT_EQ(on, 0);
+}
+
+// The desktop's programs, faked on a PATH of their own: each writes down how it was called.
+class Desktop : public Commands {
+ protected:
+  void SetUp() override {
+    Commands::SetUp();
+    std::filesystem::create_directories(path("bin"));
+    for (const char* tool : {"xdg-open", "feh"})
+      scratch::script(path(std::string("bin/") + tool),
+                      "for a in \"$@\"; do echo \"$a\"; done >> \"" + path("calls") + "\"\necho \"-- " + tool +
+                          "\" >> \"" + path("calls") + "\"");
+    path_ = std::make_unique<scratch::Env>("PATH", path("bin").c_str());
+    desktop_ = std::make_unique<scratch::Env>("XDG_CURRENT_DESKTOP", nullptr);
+  }
+  void TearDown() override {
+    Commands::TearDown();
+    path_.reset();
+    desktop_.reset();
+  }
+  // What the programs were called with, once the one not waited for has written it.
+  std::string calls(const std::string& until) {
+    for (int i = 0; i < 300 && scratch::read(path("calls")).find(until) == std::string::npos; i++) usleep(10000);
+    return scratch::read(path("calls"));
+  }
+  std::unique_ptr<scratch::Env> path_, desktop_;
+};
+
+TEST_F(Desktop, ALinkBoxAndTheWebsiteButtonOpenTheMakersPages) {
+  go();
+  choose("Link");
+  EXPECT_STREQ(store_room_info_text(), "Our web page");
+  key(SDLK_RETURN);
+  EXPECT_EQ(calls("-- xdg-open"), "https://www.vindral.example/more.html\n-- xdg-open\n");
+  EXPECT_EQ(playroom_is_open(), 0);
+  std::filesystem::remove(path("calls"));
+  button(STORE_WEB);
+  EXPECT_EQ(calls("-- xdg-open"), "https://www.vindral.example/\n-- xdg-open\n");
+}
+
+TEST_F(Desktop, AFinishedPictureBecomesTheWallpaper) {
+  progress("Beta", 100, 1234, "Friday");
+  go();
+  choose("Beta");
+  // The choice starts on the gallery; Cancel does nothing.
+  answers({press(SDLK_ESCAPE)});
+  button(STORE_FINISHED);
+  EXPECT_EQ(asked(), std::vector<std::string>{text(105)});
+  EXPECT_FALSE(exists("calls"));
+  // The second choice, then OK.
+  Answer wallpaper(3);
+  wallpaper.push_back([] {
+    int x, y;
+    modal::centre_of(picture_choice_option(PICTURE_CHOICE_WALLPAPER), &x, &y);
+    modal::click(x, y);
+  });
+  wallpaper.push_back(nullptr);
+  wallpaper.push_back([] { modal::press(SDLK_RETURN); });
+  answers({wallpaper});
+  button(STORE_FINISHED);
+  EXPECT_EQ(asked(), std::vector<std::string>{text(105)});
+  std::string bmp = path("Vindral Fernway Edition.bmp");
+  EXPECT_EQ(calls("-- feh"), "--bg-fill\n" + bmp + "\n-- feh\n");
+  rooms_test::Bytes b = rooms_test::slurp(bmp);
+  ASSERT_EQ(b.size(), 54u + 400 * 300 * 3);
+  EXPECT_EQ(b[0], 'B');
+  EXPECT_EQ(b[1], 'M');
+  EXPECT_EQ(rooms_test::get(b, 18), 400);
+  EXPECT_EQ(rooms_test::get(b, 22), 300);
+  EXPECT_FALSE(exists("sfiles/a.tmp"));
+  EXPECT_FALSE(exists("sfiles/bimage.tmp"));
 }
 
 }  // namespace
