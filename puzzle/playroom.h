@@ -36,8 +36,9 @@ struct playroom_hooks {
   int (*read_box)(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc);
   // The player closed the puzzle: back to the shelf, which shows its progress.
   void (*closed)(const char* name);
-  // Opens the help at a request (a context number); null opens the default help file.
-  void (*help)(int request);
+  // Opens the help at a request (a context number); 1 when the browser was
+  // asked. Null opens the game's own help file.
+  int (*help)(int request);
 };
 
 // Installs the calls of the rooms above (null: none).

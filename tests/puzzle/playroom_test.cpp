@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "gfx/jpeg.h"
 #include "io/app.h"
 #include "io/files.h"
+#include "io/midi.h"
 #include "io/video.h"
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
@@ -58,7 +60,8 @@ IMG* paint_meadow(int w, int h) {
       if (roof) r = 120, gr = 40, b = 40;
       if (v > near_hill) {
         r = 40, gr = static_cast<int>(120 - 50 * (v - near_hill)), b = 45;
-        if ((x * 7919 + y * 104729) % 97 == 0) r = 250, gr = 240, b = 120;  // flowers
+        unsigned hash = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u;
+        if (hash % 173 == 0) r = 250, gr = 240, b = 120;  // flowers
       }
       row[3 * x] = static_cast<uint8_t>(b);
       row[3 * x + 1] = static_cast<uint8_t>(gr);
@@ -71,7 +74,21 @@ IMG* paint_meadow(int w, int h) {
 struct BoxSpec {
   int width = 300, height = 200, piece_size = 100;
   int rotate = 1, no_help = 0, jitter = 0, edge_type = 1;
+  bool music = false;
+  int music_loop = 0;
 };
+
+// A MIDI file of one short piano note.
+void write_song(const char* path) {
+  const unsigned char song[] = {'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,    0,    1,    1,
+                                0xE0, 'M',  'T',  'r',  'k',  0,    0,    0,    19,   0x00, 0xC0, 0x00, 0x00,
+                                0x90, 0x3C, 0x64, 0x28, 0x80, 0x3C, 0x40, 0x00, 0xB0, 0x78, 0x00, 0x00, 0xFF,
+                                0x2F, 0x00};
+  FILE* f = io_fopen(path, "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(song, sizeof song, 1, f);
+  io_fclose(f);
+}
 
 // Writes a box of a painted picture into the puzzles directory, as the
 // create room would.
@@ -92,9 +109,13 @@ void write_box(const char* name, const BoxSpec& spec, int32_t id[PUZZLE_ID_WORDS
   d.pic_height = spec.height;
   d.rotate = spec.rotate;
   d.no_help = spec.no_help;
+  d.has_music = spec.music;
+  d.music_param = spec.music_loop;
+  if (spec.music) write_song(BOX_MUSIC_FILE);
   box_new_identity(id);
   ASSERT_EQ(box_write(name, id, &d), 1);
   io_remove(BOX_PICTURE_FILE);
+  io_remove(BOX_MUSIC_FILE);
 }
 
 // What a saved game must bring back of one piece.
@@ -197,39 +218,67 @@ class PlayRoom : public modal::Game {
     left_click();
   }
 
-  // Where piece i lies in the picture laid around piece 0.
-  static void solved_place(int i, int* x, int* y) {
-    const piece& a = pieces()[0];
+  // Where piece i lies in the picture laid around the anchor piece.
+  void solved_place(int i, int* x, int* y) const {
+    const piece& a = pieces()[anchor_];
     io_point off = rotate_point_int({pieces()[i].pic_x - a.pic_x, pieces()[i].pic_y - a.pic_y}, a.angle);
     *x = a.x + off.x;
     *y = a.y + off.y;
   }
 
-  // Connects pieces to piece 0's group until want pieces are in it (all when
-  // want is 0); the last drop of a whole puzzle brings the finish message,
-  // which `on_finish` answers.
+  bool in_anchor_group(int i) const {
+    return i == anchor_ || (pieces()[anchor_].group != -1 && pieces()[i].group == pieces()[anchor_].group);
+  }
+
+  // Puts pieces together around an anchor until want pieces are in its group
+  // (all when want is 0); the last drop of a whole puzzle brings the finish
+  // message, which on_finish answers. The panels stand aside meanwhile, and
+  // the group moves on when it lies over every loose piece left.
   void assemble(int want = 0, std::vector<Step> on_finish = {}) {
+    static constexpr int kSpots[][2] = {{250, 150}, {260, 330}, {80, 300}, {420, 120}, {120, 60}};
     int n = piece_count();
     if (want == 0) want = n;
-    carry(0, 0, 250, 150);
-    for (int placed = 1; placed < want; placed++) {
+    int panel = playroom_panel(), picture = playroom_picture_window();
+    int panel_shown = window_is_shown(panel), picture_shown = window_is_shown(picture);
+    window_show(panel, 0);
+    window_show(picture, 0);
+    int gx, gy;
+    anchor_ = -1;
+    for (int i = 0; i < n && anchor_ < 0; i++)
+      if (grab_point(i, &gx, &gy)) anchor_ = i;
+    ASSERT_GE(anchor_, 0);
+    carry(anchor_, 0, kSpots[0][0], kSpots[0][1]);
+    size_t spot = 0;
+    for (int placed = 1; placed < want;) {
       int next = -1;
-      for (int i = 1; i < n && next < 0; i++) {
-        int gx, gy;
-        if (pieces()[i].group == -1 && grab_point(i, &gx, &gy)) next = i;
+      for (int i = 0; i < n && next < 0; i++)
+        if (i != anchor_ && pieces()[i].group == -1 && grab_point(i, &gx, &gy)) next = i;
+      if (next < 0) {
+        ASSERT_LT(++spot, std::size(kSpots)) << "no loose piece can be reached";
+        int mover = -1;
+        for (int i = 0; i < n && mover < 0; i++)
+          if (in_anchor_group(i) && grab_point(i, &gx, &gy)) mover = i;
+        ASSERT_GE(mover, 0);
+        const piece& a = pieces()[anchor_];
+        const piece& m = pieces()[mover];
+        carry(mover, a.angle, kSpots[spot][0] + m.x - a.x, kSpots[spot][1] + m.y - a.y);
+        continue;
       }
-      ASSERT_GE(next, 0) << "no loose piece can be reached";
       int tx, ty;
       solved_place(next, &tx, &ty);
       if (placed == n - 1) script(on_finish);
       int before = connected_percent();
-      carry(next, pieces()[0].angle, tx, ty);
+      carry(next, pieces()[anchor_].angle, tx, ty);
       ASSERT_NE(pieces()[next].group, -1) << "piece " << next << " did not snap";
-      EXPECT_EQ(pieces()[next].group, pieces()[0].group);
+      EXPECT_EQ(pieces()[next].group, pieces()[anchor_].group);
       EXPECT_GT(connected_percent(), before);
+      placed++;
     }
+    window_show(panel, panel_shown);
+    window_show(picture, picture_shown);
   }
 
+  int anchor_ = 0;
   int32_t id_[PUZZLE_ID_WORDS] = {};
 };
 
@@ -284,7 +333,7 @@ TEST_F(PlayRoom, APuzzleIsPlayedToTheEndWithTheMouse) {
   EXPECT_STRNE(playroom_header()->date, "");
   run_ms(3000);
   EXPECT_EQ(playroom_elapsed(), played);
-  // The pieces lie as in the picture, around piece 0.
+  // The pieces lie as in the picture.
   for (int i = 0; i < piece_count(); i++) {
     int x, y;
     solved_place(i, &x, &y);
@@ -550,6 +599,22 @@ TEST_F(PlayRoom, TheRoomRemembersItsPanelsAndGhost) {
   harness::remove_home();
 }
 
+TEST_F(PlayRoom, TheBoxsMusicPlaysWhileThePuzzleIsOpen) {
+  BoxSpec spec;
+  spec.music = true;
+  spec.music_loop = 1;
+  open_new("Song", spec);
+  EXPECT_EQ(io_midi_playing(), 1);
+  run_ms(3000);
+  EXPECT_EQ(io_midi_playing(), 1) << "the box asked for its music to loop";
+  playroom_close();
+  EXPECT_EQ(io_midi_playing(), 0);
+  EXPECT_FALSE(io_exists(PLAYROOM_MUSIC_FILE));
+  // A box without music is quiet.
+  open_new("Quiet");
+  EXPECT_EQ(io_midi_playing(), 0);
+}
+
 TEST_F(PlayRoom, ABoxThatCannotBeReadLeavesTheRoomClosed) {
   int background = window_get_background();
   EXPECT_EQ(playroom_open("Nowhere"), 0);
@@ -560,6 +625,49 @@ TEST_F(PlayRoom, ABoxThatCannotBeReadLeavesTheRoomClosed) {
   EXPECT_EQ(playroom_open("Nowhere"), 0);
   EXPECT_FALSE(playroom_is_open());
   EXPECT_TRUE(io_exists("sfiles/qs/Meadow.qsv"));
+}
+
+// A frame of a game in progress, kept for a look: a group put together, two
+// pieces chosen with Ctrl-clicks and carried together (lifted, tinted, with
+// their shadows), the picture window at zoom level 2 and the ghost under it all.
+TEST_F(PlayRoom, AGameInProgressLooksRight) {
+  BoxSpec spec;
+  spec.width = 480;
+  spec.height = 360;
+  spec.piece_size = 60;
+  spec.jitter = 15;
+  open_new("Summer Meadow", spec);
+  ASSERT_EQ(piece_count(), 48);
+  assemble(7);
+  modal::press(SDLK_g);
+  modal::press(SDLK_KP_PLUS);
+  modal::press(SDLK_KP_PLUS);
+  harness::step();
+  std::vector<int> chosen;
+  int x = 0, y = 0;
+  for (int i = piece_count() - 1; i > 0 && chosen.size() < 2; i--) {
+    if (pieces()[i].group != -1 || !grab_point(i, &x, &y)) continue;
+    harness::mouse_move(x, y);
+    harness::mouse_down(x, y);
+    harness::mouse_up(x, y);
+    SDL_SetModState(KMOD_CTRL);
+    harness::step();
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(pieces()[i].selected, 1) << "a Ctrl-click chooses piece " << i;
+    chosen.push_back(i);
+  }
+  ASSERT_EQ(chosen.size(), 2u);
+  // A click on a chosen piece carries the choice.
+  left_click();
+  harness::mouse_move(x + 40, y - 30);
+  run_ms(100);
+  for (int i : chosen) {
+    EXPECT_GT(pieces()[i].lift, 0);
+    EXPECT_EQ(pieces()[i].selected, 1);
+  }
+  std::filesystem::create_directories(VINDRAL_BINARY_DIR "/screenshots");
+  EXPECT_TRUE(harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/playroom_game.bmp"));
+  left_click();
 }
 
 TEST(PlayTime, MinutesUnderAnHourAndHoursAfter) {
