@@ -28,6 +28,7 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "kernel/startup.h"
+#include "options/help.h"
 #include "options/options.h"
 #include "options/splash.h"
 #include "puzzle/curve.h"
@@ -78,7 +79,7 @@ void sound_unlock(int index) { cache_unlock(index); }
 int read_box_for_play(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc) {
   return box_read(name, id, desc, BOX_PART_PICTURE | BOX_PART_MUSIC);
 }
-const playroom_hooks kPlayroomHooks = {read_box_for_play, store_room_puzzle_done, nullptr};
+const playroom_hooks kPlayroomHooks = {read_box_for_play, store_room_puzzle_done, help_show};
 
 // Codec and file failures of the imaging library go to the log.
 void picture_error(const char* message) { log_message("%s\n", message); }
