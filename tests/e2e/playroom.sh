@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# A puzzle played in the real game in a real X window (Xvfb): a sample box is
+# handed to the running game as a second start would hand it, opened with
+# Enter, looked at with the ghost and a larger picture, a piece carried about,
+# then the table is left with Esc and the game closed on SIGTERM with equal
+# memory counts. The screenshots stay in the output directory for a look.
+# Usage: playroom.sh <vindral binary> <output dir for screenshots>
+set -euo pipefail
+if [ "${1:-}" = "--inside" ]; then inside=1; shift; else inside=0; fi
+game=$1
+out=$2
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v convert >/dev/null; then
+  echo "SKIP: Xvfb, xdotool or ImageMagick is not installed"
+  exit 77
+fi
+mkdir -p "$out"
+if [ $inside = 0 ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$game" "$out"
+fi
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export VINDRAL_HOME=$home SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+unset SDL_VIDEODRIVER
+
+shot() { import -window root "$out/$1"; }
+# The colour of a screen pixel as "r,g,b".
+pixel() { convert "$out/$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" "-crop" "1x1+$2+$3" info:; }
+
+"$game" -debug 1 &
+pid=$!
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name "Vindral Fernway Edition" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 6  # past the splash: the shelf of sample boxes
+box=$(ls "$home/puzzles" | grep -m 1 '\.pzl$' || true)
+[ -n "$box" ] || { echo "FAIL: no sample box on the shelf"; kill "$pid"; exit 1; }
+# A second start hands the box over; the shelf chooses it, Enter opens it.
+"$game" "$home/puzzles/$box" || true
+sleep 1
+xdotool key Return
+sleep 3
+shot playroom-open.png
+if grep -q "playroom_open: cannot\|playroom_open: the picture" "$home/application.log"; then
+  echo "FAIL: the box did not open"
+  kill "$pid"
+  exit 1
+fi
+
+# The ghost under the pieces and the picture window two sizes larger.
+xdotool key g KP_Add KP_Add
+sleep 1
+shot playroom-ghost.png
+
+# A piece picked up where the table differs from the ghost's plain wood, and
+# carried: found by looking for piece-coloured pixels away from the panels.
+xdotool key g
+sleep 1
+shot playroom-table.png
+bare=$(pixel playroom-table.png 1010 760)
+spot=""
+for y in 700 640 580 520 460 400; do
+  for x in 980 900 820 740 660 580 500 420; do
+    if [ "$(pixel playroom-table.png $x $y)" != "$bare" ]; then spot="$x $y"; break 2; fi
+  done
+done
+if [ -n "$spot" ]; then
+  set -- $spot
+  xdotool mousemove "$1" "$2" click 1
+  sleep 0.5
+  xdotool mousemove $(( $1 - 60 )) $(( $2 - 40 ))
+  sleep 1
+  shot playroom-carry.png
+  xdotool click 1
+  sleep 0.5
+fi
+
+# Back to the shelf.
+xdotool key Escape
+sleep 2
+shot playroom-back.png
+kill -TERM "$pid"
+code=0
+wait "$pid" || code=$?
+[ "$code" = 0 ] || { echo "FAIL: exit code $code"; exit 1; }
+ls "$home/sfiles/qs/"*.qsv >/dev/null 2>&1 || { echo "FAIL: the game was not saved"; exit 1; }
+get=$(sed -n 's/^io_mem_done: ngetmem = //p' "$home/application.log")
+free=$(sed -n 's/^io_mem_done: nfreemem = //p' "$home/application.log")
+[ -n "$get" ] && [ "$get" = "$free" ] || { echo "FAIL: counts $get / $free"; exit 1; }
+echo "PASS: $box opened, played, saved and left; $get blocks given and freed"
