@@ -293,31 +293,45 @@ TEST_F(Pieces, ANewPuzzleIsDrawnFromItsOwnShapes) {
   }
 }
 
+// Only marked tiles are drawn into, and there exactly what a whole repaint
+// draws: rows and columns of tiles with clean ones between them, at right
+// angles (mask rows) and in mid-turn (the scan conversion).
 TEST_F(Pieces, DrawingStaysInsideDirtyTiles) {
   make_puzzle(256, 192, 64);
-  frame(0x202020);
   int tw, th, cols, rows;
   io_tiles_geometry(&tw, &th, &cols, &rows);
-  // One tile under piece 0 is marked; piece 7's tiles are all clean.
   piece& p = at(0);
-  int tx = (p.rect[0] + p.rect[2]) / 2 / tw, ty = (p.rect[1] + p.rect[3]) / 2 / th;
-  io_invalidate(tx * tw, ty * th, 1, 1);
-  io_video_begin_paint();
-  for (int y = 0; y < kH; y++)
-    for (int x = 0; x < kW; x++) set(x, y, 0x00ff00);
-  pieces_draw_resting();
-  int inside = 0;
-  for (int y = 0; y < kH; y++)
-    for (int x = 0; x < kW; x++) {
-      bool dirty = x / tw == tx && y / th == ty;
-      if (!dirty)
-        ASSERT_EQ(px(x, y), 0x00ff00u) << x << "," << y;
-      else
-        inside += px(x, y) != 0x00ff00u;
-    }
-  EXPECT_GT(inside, tw * th / 2);
-  io_flush_tiles();
-  io_video_end_paint();
+  for (int angle : {0, 27, 90, 180}) {
+    p.x = 400;
+    p.y = 200;
+    p.angle = angle;
+    refresh();
+    frame(0x00ff00);
+    std::vector<uint32_t> whole;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) whole.push_back(px(x, y));
+    clean_tiles();
+    // Three tiles under the piece, with clean tiles between them.
+    int tx = (p.rect[0] + 8) / tw, ty = (p.rect[1] + 8) / th;
+    std::vector<std::pair<int, int>> marked = {{tx, ty}, {tx + 2, ty}, {tx, ty + 2}, {tx + 1, ty + 3}};
+    for (auto [cx, cy] : marked) io_invalidate(cx * tw, cy * th, 1, 1);
+    io_video_begin_paint();
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) set(x, y, 0x00ff00);
+    pieces_draw_resting();
+    int drawn = 0;
+    for (int y = 0; y < kH; y++)
+      for (int x = 0; x < kW; x++) {
+        bool dirty = false;
+        for (auto [cx, cy] : marked) dirty = dirty || (x / tw == cx && y / th == cy);
+        uint32_t want = dirty ? whole[static_cast<size_t>(y) * kW + x] : 0x00ff00u;
+        ASSERT_EQ(px(x, y), want) << "angle " << angle << " at " << x << "," << y;
+        drawn += dirty && want != 0x00ff00u;
+      }
+    EXPECT_GT(drawn, tw * th) << angle;
+    io_flush_tiles();
+    io_video_end_paint();
+  }
 }
 
 TEST_F(Pieces, AFrameRepaintsWhereAPieceWasAndIs) {
