@@ -21,6 +21,7 @@
 #include "io/text.h"
 #include "io/tiles.h"
 #include "io/video.h"
+#include "options/splash.h"
 #include "puzzle/rtrand.h"
 #include "rooms/preview.h"
 #include "ui/lang.h"
@@ -241,6 +242,8 @@ int shelf_count() { return g.count; }
 
 box* box_load(const char* name) {
   if (name == nullptr || name[0] == 0 || std::strlen(name) > BOX_NAME_MAX) return nullptr;
+  // While the game starts, the splash tells which box is being read.
+  if (splash_is_open()) splash_set_text(name);
   auto* b = static_cast<box*>(io_mem_alloc(sizeof(box)));
   std::memset(b, 0, sizeof *b);
   std::snprintf(b->name, sizeof b->name, "%s", name);

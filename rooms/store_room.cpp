@@ -24,6 +24,10 @@
 #include "io/shell.h"
 #include "io/text.h"
 #include "io/video.h"
+#include "options/colour_panel.h"
+#include "options/credits.h"
+#include "options/help.h"
+#include "options/options.h"
 #include "puzzle/playroom.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"
@@ -55,8 +59,10 @@ constexpr int kInfoName = 130, kInfoSize = 131, kInfoDone = 132, kInfoPresent = 
               kInfoDate = 135;
 
 // The tools window: two rows of buttons, widths in units of 75 pixels from the language file.
-constexpr int kToolsUnit = 75, kToolsWidthText = 55, kToolsHeight = 66, kToolsButtonHeight = 24;
+constexpr int kToolsUnit = 75, kToolsWidthText = 55, kToolsHeight = 90, kToolsButtonHeight = 24;
 constexpr int kToolsRowY[2] = {18, 42};
+// Below the two rows, the whole width: the options dialog.
+constexpr int kToolsOptionsY = 66;
 constexpr int kToolsLabels[2][4] = {{STORE_EDIT, STORE_DELETE, STORE_FINISHED, STORE_RESET},
                                     {STORE_RENAME, STORE_CREDITS, STORE_COLOUR, STORE_WEB}};
 constexpr int kToolsWidths[2][4] = {{56, 57, 58, 59}, {60, 61, 63, 62}};
@@ -548,6 +554,7 @@ int store_proc(int index, io_event* e) {
     case WE_DESTROY:
       save_windows();
       shelf_save();
+      help_close();
       return 0;
     default:
       return 0;
@@ -587,7 +594,7 @@ void make_tools() {
     for (int i = 0; i < 4; i++) {
       if (widths[i] <= 0) continue;
       // Joined to the caption above, to the row below, and to each other.
-      int frame = GE_FRAME_TOP | (row == 0 ? GE_FRAME_BOTTOM : 0) | (placed > 0 ? GE_FRAME_LEFT : 0) |
+      int frame = GE_FRAME_TOP | GE_FRAME_BOTTOM | (placed > 0 ? GE_FRAME_LEFT : 0) |
                   (placed < count - 1 ? GE_FRAME_RIGHT : 0);
       int label = kToolsLabels[row][i];
       int b = button_register(g.tools, BS_PUSH | BS_TEXT | BS_FRAME, x, kToolsRowY[row], widths[i],
@@ -598,6 +605,10 @@ void make_tools() {
       placed++;
     }
   }
+  int b = button_register(g.tools, BS_PUSH | BS_TEXT | BS_FRAME, 0, kToolsOptionsY, width, kToolsButtonHeight, 0,
+                          lt_get(STORE_OPTIONS), GE_FRAME_TOP, 0);
+  button_set_target(b, g.window);
+  remember_button(b, STORE_OPTIONS);
 }
 
 // New boxes are put where the title strip and the room's windows leave room.
@@ -739,8 +750,10 @@ void store_room_command(int label) {
       not_yet();
       break;
     case STORE_HELP:
+      help_show(0);
+      break;
     case STORE_SIMPLE_HELP:
-      not_yet();
+      help_show(10);
       break;
     case STORE_EXIT:
     case STORE_SIMPLE_EXIT:
@@ -765,8 +778,14 @@ void store_room_command(int label) {
       command_rename();
       break;
     case STORE_CREDITS:
+      credits_show();
+      break;
     case STORE_COLOUR:
-      not_yet();
+      // A colour chosen renders the table anew and repaints the screen.
+      colour_panel_run();
+      break;
+    case STORE_OPTIONS:
+      options_dialog();
       break;
     case STORE_WEB: {
       char address[2048];

@@ -241,6 +241,35 @@ TEST_F(Desktop, ALinkBoxAndTheWebsiteButtonOpenTheMakersPages) {
   EXPECT_EQ(calls("-- xdg-open"), "https://www.vindral.example/\n-- xdg-open\n");
 }
 
+TEST_F(Desktop, HelpOpensTheContentsOrTheShelfsTopic) {
+  config("[MAIN]\nGiftIFace=1\n");
+  go();
+  // A topic is reached through a small page that sends the browser on.
+  button(STORE_SIMPLE_HELP);
+  std::string c = calls("-- xdg-open");
+  EXPECT_EQ(c, path("sfiles/temp/help.html") + "\n-- xdg-open\n");
+  EXPECT_NE(scratch::read(path("sfiles/temp/help.html")).find("vindral.html#context-10"), std::string::npos);
+  button(STORE_SIMPLE_LEAVE);
+  std::filesystem::remove(path("calls"));
+  button(STORE_HELP);
+  c = calls("-- xdg-open");
+  EXPECT_NE(c.find("vindral.html\n-- xdg-open"), std::string::npos) << c;
+}
+
+TEST_F(Commands, TheToolsOpenTheOptionsTheColourAndTheCredits) {
+  go();
+  const struct {
+    int label;
+    const char* title;
+  } cases[] = {{STORE_OPTIONS, "Vindral Options"}, {STORE_COLOUR, "Background Color"}, {STORE_CREDITS, ""}};
+  for (const auto& c : cases) {
+    answers({press(SDLK_ESCAPE)});
+    button(c.label);
+    EXPECT_EQ(asked(), std::vector<std::string>{c.title}) << c.label;
+    EXPECT_EQ(window_get_background(), store_room_window());
+  }
+}
+
 TEST_F(Desktop, AFinishedPictureBecomesTheWallpaper) {
   progress("Beta", 100, 1234, "Friday");
   go();
