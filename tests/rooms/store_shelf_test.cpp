@@ -187,6 +187,34 @@ TEST_F(Boxes, AnEditedBoxReplacesItsOldSelfInItsPlace) {
       EXPECT_EQ(e.path().filename().string().find("drfl"), std::string::npos) << e.path();
 }
 
+TEST_F(Boxes, ANewBoxFromTheCreateRoomIsChosenOnTheShelf) {
+  add_box({"Alpha", 320, 240});
+  config("[BOXNAMES]\n0=Alpha\n[BOXPOSS]\n0=100 120\n");
+  start();
+  click(140, 150);
+  in_home([] { ASSERT_TRUE(rooms_test::write_jpeg(BOX_PICTURE_FILE, 300, 300)); });
+  puzzle_desc d{};
+  d.pic_width = d.pic_height = 300;
+  d.piece_size = 30;
+  d.piece_count = 100;
+  EXPECT_EQ(store_room_create_box("alpha", &d), 0);  // taken, in other letters
+  EXPECT_EQ(store_room_create_box("Square", &d), 1);
+  box* n = box_find("Square");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->selected, 1);
+  EXPECT_EQ(box_find("Alpha")->selected, 0);
+  EXPECT_EQ(shelf_top(), n);
+  EXPECT_EQ(n->width, 80);
+  EXPECT_EQ(n->height, 80);
+  EXPECT_NE(std::strstr(store_room_info_text(), "Name: Square\nSize: 300x300"), nullptr);
+  // The name box of the create room: asked again while the name is taken.
+  answers({type_name("Square"), yes(), type_name("Round")});
+  char name[64] = "";
+  EXPECT_EQ(store_room_ask_name(401, name, sizeof name), 1);
+  EXPECT_STREQ(name, "Round");
+  EXPECT_EQ(asked(), (std::vector<std::string>{"? " + text(401), text(16), "? " + text(401)}));
+}
+
 TEST_F(Boxes, ADamagedBoxIsLeftOutAndDroppedFromTheList) {
   add_box({"Alpha", 320, 240});
   rooms_test::spill(path("puzzles/Torn.pzl"), rooms_test::Bytes(64, 0));  // interrupted: no magic
