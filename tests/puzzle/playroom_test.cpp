@@ -91,8 +91,9 @@ void write_song(const char* path) {
 }
 
 // Writes a box of a painted picture into the puzzles directory, as the
-// create room would.
-void write_box(const char* name, const BoxSpec& spec, int32_t id[PUZZLE_ID_WORDS]) {
+// create room would, with a new identity unless it is told which.
+void write_box(const char* name, const BoxSpec& spec, int32_t id[PUZZLE_ID_WORDS],
+               const int32_t* identity = nullptr) {
   IMG* picture = paint_meadow(spec.width, spec.height);
   FILE* f = io_fopen(BOX_PICTURE_FILE, "wb");
   ASSERT_NE(f, nullptr);
@@ -112,7 +113,10 @@ void write_box(const char* name, const BoxSpec& spec, int32_t id[PUZZLE_ID_WORDS
   d.has_music = spec.music;
   d.music_param = spec.music_loop;
   if (spec.music) write_song(BOX_MUSIC_FILE);
-  box_new_identity(id);
+  if (identity != nullptr)
+    std::memcpy(id, identity, sizeof(int32_t) * PUZZLE_ID_WORDS);
+  else
+    box_new_identity(id);
   ASSERT_EQ(box_write(name, id, &d), 1);
   io_remove(BOX_PICTURE_FILE);
   io_remove(BOX_MUSIC_FILE);
@@ -406,6 +410,18 @@ TEST_F(PlayRoom, DamagedFilesGiveAFreshCutAndAFreshGame) {
   EXPECT_EQ(playroom_header()->elapsed, 0);
   for (int i = 0; i < piece_count(); i++) EXPECT_EQ(pieces()[i].group, -1);
   EXPECT_GT(std::filesystem::file_size("sfiles/temp/Orchard.tmp"), 100u) << "the cut was cached again";
+
+  // A cut cache that names the box but holds the cut of a larger picture (a
+  // file copied by hand) is cut again rather than drawn from outside the picture.
+  int32_t same[PUZZLE_ID_WORDS];
+  std::memcpy(same, id_, sizeof same);
+  BoxSpec small;
+  small.width = small.height = 200;
+  write_box("Copy", small, id_, same);
+  std::filesystem::copy_file("sfiles/temp/Orchard.tmp", "sfiles/temp/Copy.tmp");
+  ASSERT_EQ(playroom_open("Copy"), 1);
+  EXPECT_EQ(piece_count(), 4);
+  run_ms(100);
 }
 
 TEST_F(PlayRoom, ALargePictureIsScaledToTheScreenAndNotCached) {
