@@ -21,6 +21,7 @@
 #include "io/app.h"
 #include "io/files.h"
 #include "io/log.h"
+#include "io/mem.h"
 #include "io/shell.h"
 #include "io/text.h"
 #include "io/video.h"
@@ -474,10 +475,18 @@ void press(int x, int y, bool ctrl) {
 
 void band_end(const int32_t* r) {
   if (!g.band_ctrl) clear_selection();
+  // Boxes that become chosen come to the top, keeping their order among themselves.
+  const int n = shelf_count();
+  box** chosen = n > 0 ? static_cast<box**>(io_mem_alloc(sizeof(box*) * static_cast<size_t>(n))) : nullptr;
+  int count = 0;
   for (box* b = shelf_top(); b != nullptr; b = b->below) {
     int cx = b->x + b->width / 2, cy = b->y + b->height / 2;
-    if (cx >= r[0] && cx < r[0] + r[2] && cy >= r[1] && cy < r[1] + r[3]) b->selected = !b->selected;
+    if (cx < r[0] || cx >= r[0] + r[2] || cy < r[1] || cy >= r[1] + r[3]) continue;
+    b->selected = !b->selected;
+    if (b->selected && count < n) chosen[count++] = b;
   }
+  for (int i = count - 1; i >= 0; i--) box_raise(chosen[i]);
+  io_mem_free(chosen);
   info_from_selection();
 }
 

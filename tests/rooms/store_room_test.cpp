@@ -108,6 +108,12 @@ TEST_F(StoreRoom, TheRubberBandChoosesTheBoxesWhoseCentreItTakesIn) {
   drag(280, 290, 420, 420);
   EXPECT_EQ(alpha->selected + beta->selected, 0);
   EXPECT_EQ(gamma->selected, 1);
+  // Boxes the band chooses come to the top in their order.
+  EXPECT_EQ(shelf_top(), gamma);
+  drag(20, 60, 290, 200);
+  EXPECT_EQ(shelf_top(), alpha);
+  EXPECT_EQ(alpha->below, beta);
+  EXPECT_EQ(beta->below, gamma);
 }
 
 TEST_F(StoreRoom, ChosenBoxesAreCarriedTogetherAndStayOnTheScreen) {
