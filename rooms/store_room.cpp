@@ -79,6 +79,7 @@ constexpr int kMargin = 20, kPanelTop = 32, kStripBottom = 16;
 constexpr int kDirX = 5, kDirY = 25;
 constexpr int kMaxButtons = 24;
 constexpr int kInfoTextSize = 2048;
+constexpr int kPending = 4;
 
 struct Button {
   int window;
@@ -96,10 +97,11 @@ struct State {
   uint32_t press_time = 0;
   int press_x = 0, press_y = 0;
   bool band_ctrl = false;  // Ctrl was held when the band began
-  // A box handed over before the room had seen its first tick waits here, so
-  // that its message (if any) can be answered.
+  // Boxes handed over before the room had seen its first tick, or while a
+  // modal window was up, wait here, so that a message about them can be shown.
   bool live = false;
-  char pending[IO_PATH_SIZE] = "";
+  char pending[kPending][IO_PATH_SIZE] = {};
+  int pending_count = 0;
   char info[kInfoTextSize] = "";
 };
 State g;
@@ -518,10 +520,13 @@ int store_proc(int index, io_event* e) {
       shelf_draw(1);
       return 0;
     case EV_TICK:
-      if (!g.live) {
-        g.live = true;
-        if (g.pending[0] != 0) store_room_import(g.pending);
-        g.pending[0] = 0;
+      g.live = true;
+      if (g.pending_count > 0 && !window_in_modal()) {
+        char path[IO_PATH_SIZE];
+        std::snprintf(path, sizeof path, "%s", g.pending[0]);
+        std::memmove(g.pending[0], g.pending[1], sizeof g.pending[0] * static_cast<size_t>(kPending - 1));
+        g.pending_count--;
+        store_room_import(path);
       }
       return 0;
     case EV_MOUSE_DOWN:
@@ -809,8 +814,8 @@ void store_room_command(int label) {
 
 void store_room_import(const char* path) {
   if (path == nullptr || path[0] == 0) return;
-  if (!g.live) {
-    std::snprintf(g.pending, sizeof g.pending, "%s", path);
+  if (!g.live || window_in_modal()) {
+    if (g.pending_count < kPending) std::snprintf(g.pending[g.pending_count++], IO_PATH_SIZE, "%s", path);
     return;
   }
   keep_out_windows();

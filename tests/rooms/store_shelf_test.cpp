@@ -121,6 +121,15 @@ TEST_F(Boxes, ABoxHandedOverJoinsTheShelf) {
   }
   EXPECT_FALSE(exists("puzzles/Broken.pzl"));
   EXPECT_EQ(shelf_count(), 3);
+
+  // Handed over while a message is up: taken in once the player has answered.
+  add_box({"Later", 320, 240});
+  answers({Answer{nullptr, [this] { send("Later"); }, nullptr, [] { modal::press(SDLK_RETURN); }}});
+  store_room_command(STORE_FINISHED);  // the chosen box is not finished: a message
+  EXPECT_EQ(asked(), std::vector<std::string>{text(STORE_MSG_NOT_FINISHED)});
+  EXPECT_EQ(box_find("Later"), nullptr);
+  frames();
+  EXPECT_NE(box_find("Later"), nullptr);
 }
 
 TEST_F(Boxes, ASolvedSecretPictureIsNoSecretAnyMore) {
