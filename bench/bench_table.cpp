@@ -1,9 +1,11 @@
-// Painting the play table on a 1920 x 1080 screen with 1,012 pieces of 43
-// (a 1900 x 1000 picture, 20 % irregular) scattered at quarter turns: the whole screen repainted (every tile dirty),
-// and the frames of carrying one piece and a joined group of 100, each frame
-// restoring the table under the tiles it touches. memcpy of the frame is the
-// limit to compare with. Aims: the full repaint within 8 x memcpy, the carried
-// group under 2 ms.
+// Painting the play table on a 1920 x 1080 screen with 1,012 pieces of 43 (a
+// 1900 x 1000 picture, 20 % irregular) scattered over it, unturned (/0) or at
+// quarter turns (/1): the whole screen repainted, every tile dirty, table and
+// pieces, and the pieces alone; then the frames of carrying one piece and a
+// joined group of 100, each restoring the table under the tiles it touches.
+// memcpy of the frame is the limit to compare with. Aims: the full repaint
+// within 8 x memcpy, the carried group under 2 ms. Every shape has been drawn
+// once before timing starts, as on the table after the first frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -5,6 +5,8 @@
 // the picture, leave the table alone, or blend a lit picture pixel by coverage.
 // Lighting is one table look-up of the bevel's normal code, offset by the
 // piece's turn so that the light stays where it is while the piece turns.
+// A piece resting at a right angle is drawn from its sprite instead: the same
+// pixels worked out once, so that a repaint copies most of them.
 #include "puzzle/render.h"
 
 #include <algorithm>
@@ -26,6 +28,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Direction towards the light, from the upper left (y up), and its two weights.
 constexpr double kLight = 0.57735026918963;
 constexpr double kAmbient = 0.2, kDiffuse = 0.0655, kSpecular = 0.4585;
+// Rows of the frame buffer fetched ahead of a sprite's row.
+constexpr int kAhead = 2;
 // Tiles of one piece's clip the dirty map holds; a larger clip asks the tile grid.
 constexpr int kMaxClipTiles = 16384;
 
@@ -56,17 +60,24 @@ struct Clip {
   std::array<uint8_t, kMaxClipTiles> dirty;
 };
 
-// A mask as runs of empty, flat and lit words, row by row: what the words
-// say, found once instead of every time the shape is drawn.
-struct RunList {
-  const IMG* mask;  // the mask it was made from
+// A resting piece as it looks on the screen at its right angle: the screen
+// rows of its rectangle as runs of empty, opaque and edge pixels, the colours
+// of every opaque pixel and the lit picture (the part that does not depend on
+// the table) of every edge pixel, with each edge pixel's coverage. Opaque
+// runs are then one copy and edge pixels one blend with the table. Kept per
+// piece until its angle, selection, shape or place in the picture changes.
+struct Sprite {
+  const IMG* mask;  // what it was made from
+  int angle, selected, pic_x, pic_y;
+  int dx, dy;  // its top-left pixel relative to the mask's top-left corner on the screen
   int width, height;
-  uint8_t* block;         // one allocation: the row offsets, then the runs
-  const uint32_t* rows;   // height + 1 offsets into runs
-  const uint16_t* runs;   // kind in the top two bits, length below
+  uint8_t* block;           // one allocation holding all of the below
+  const uint32_t* rows;     // per row: first run, first colour byte, first edge; height + 1 rows
+  const uint16_t* runs;     // kind in the top two bits, length below
+  const uint8_t* colours;   // three bytes per opaque or edge pixel
+  const uint8_t* coverage;  // one byte per edge pixel
 };
-// Lit words come in two kinds: fully covered (nothing of the table shows) and edges.
-enum : uint16_t { RUN_EMPTY = 0, RUN_FLAT = 1 << 14, RUN_LIT = 2 << 14, RUN_EDGE = 3 << 14 };
+enum : uint16_t { RUN_EMPTY = 0, RUN_OPAQUE = 1 << 14, RUN_EDGE = 2 << 14 };
 constexpr int kRunLength = (1 << 14) - 1;
 
 struct State {
@@ -85,10 +96,10 @@ struct State {
   // The first lifted piece met by the resting pass (an index), -1 for none.
   int lifted_from = -1;
   Clip clip{};  // of the piece being drawn
-  // Run lists of the shapes drawn so far, by shape index, and the table they belong to.
-  RunList* lists = nullptr;
-  int list_count = 0;
-  const piece_shape* lists_of = nullptr;
+  // Sprites of the pieces drawn so far, by piece index, and the table they belong to.
+  Sprite* sprites = nullptr;
+  int sprite_count = 0;
+  const piece* sprites_of = nullptr;
 };
 State g;
 
@@ -180,12 +191,6 @@ inline uint16_t load16(const uint8_t* p) {
   return w;
 }
 
-inline uint64_t load64(const uint8_t* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
 // Rounds half away from zero, as std::round does, without a library call.
 inline int32_t round_away(double v) {
   int64_t i = static_cast<int64_t>(v);
@@ -227,26 +232,6 @@ inline void blend_pixel(uint8_t* d, const uint8_t* p, unsigned m, Lit t) {
     return;
   }
   const uint8_t* cover = t.cover + a;
-  d[0] = static_cast<uint8_t>(cover[d[0]] + shade[p[0]]);
-  d[1] = static_cast<uint8_t>(cover[d[1]] + shade[p[1]]);
-  d[2] = static_cast<uint8_t>(cover[d[2]] + shade[kSelected ? 255 : p[2]]);
-}
-
-// A fully covered lit word: the lit picture alone.
-template <bool kSelected>
-inline void lit_pixel(uint8_t* d, const uint8_t* p, unsigned m, Lit t) {
-  const uint8_t* shade = t.shade + t.rows[((m >> 5) + t.rotation) & 1023] + (31 << 8);
-  d[0] = shade[p[0]];
-  d[1] = shade[p[1]];
-  d[2] = shade[kSelected ? 255 : p[2]];
-}
-
-// A lit word at the edge: the table by what is not covered, plus the lit picture.
-template <bool kSelected>
-inline void edge_pixel(uint8_t* d, const uint8_t* p, unsigned m, Lit t) {
-  unsigned a = (m & 31) << 8;
-  const uint8_t* cover = t.cover + a;
-  const uint8_t* shade = t.shade + t.rows[((m >> 5) + t.rotation) & 1023] + a;
   d[0] = static_cast<uint8_t>(cover[d[0]] + shade[p[0]]);
   d[1] = static_cast<uint8_t>(cover[d[1]] + shade[p[1]]);
   d[2] = static_cast<uint8_t>(cover[d[2]] + shade[kSelected ? 255 : p[2]]);
@@ -481,38 +466,6 @@ void fill(const dpoint* sc, const dpoint* tc, const Clip& clip) {
 
 // --- pieces at right angles ---------------------------------------------------
 
-// A stretch of n pixels of one mask row and the picture under it, read
-// forwards, written every `step` bytes from d. Runs of empty words are
-// passed over four at a time and runs of flat ones copied whole.
-template <bool kSelected, bool kForwards>
-void piece_run(const uint8_t* m, const uint8_t* p, uint8_t* d, ptrdiff_t step, int n, Lit t) {
-  constexpr uint64_t kFourFlat = 0x8000800080008000ull;
-  int i = 0;
-  while (i < n) {
-    unsigned w = load16(m + i * 2);
-    if (w == 0) {
-      i++;
-      while (i + 4 <= n && load64(m + i * 2) == 0) i += 4;
-      continue;
-    }
-    if (w & 0x8000) {
-      int j = i + 1;
-      while (j + 4 <= n && load64(m + j * 2) == kFourFlat) j += 4;
-      while (j < n && (load16(m + j * 2) & 0x8000) != 0) j++;
-      if (kForwards && !kSelected) {
-        std::memcpy(d + i * 3, p + i * 3, static_cast<size_t>(j - i) * 3);
-      } else {
-        uint8_t* o = d + i * step;
-        for (int k = i; k < j; k++, o += step) flat_pixel<kSelected>(o, p + k * 3);
-      }
-      i = j;
-      continue;
-    }
-    blend_pixel<kSelected>(d + i * step, p + i * 3, w, t);
-    i++;
-  }
-}
-
 // The same for a shadow row: each byte darkens the table beneath.
 void shadow_run(const uint8_t* a, uint8_t* d, ptrdiff_t step, int n) {
   const uint8_t* darken = pix_blend_table();
@@ -551,136 +504,239 @@ void blit_right(const IMG* image, int angle, const dpoint& corner, const Clip& c
   }
 }
 
-int word_kind(unsigned w) {
+void forget_sprites() {
+  for (int i = 0; i < g.sprite_count; i++) io_mem_free(g.sprites[i].block);
+  io_mem_free(g.sprites);
+  g.sprites = nullptr;
+  g.sprite_count = 0;
+  g.sprites_of = nullptr;
+}
+
+// Where a mask pixel (u, v) of a piece at a right angle lands, and back.
+struct Turn {
+  int angle;
+  int w, h;    // of the mask
+  int dx, dy;  // the turned rectangle's top-left relative to the mask's (0, 0) on the screen
+  int sw, sh;  // the turned rectangle's size
+};
+
+Turn turn_of(int angle, int w, int h) {
+  Turn t{angle, w, h, 0, 0, w, h};
+  switch (angle) {
+    case 90:
+      t.dy = -(w - 1);
+      t.sw = h;
+      t.sh = w;
+      break;
+    case 180:
+      t.dx = -(w - 1);
+      t.dy = -(h - 1);
+      break;
+    case 270:
+      t.dx = -(h - 1);
+      t.sw = h;
+      t.sh = w;
+      break;
+    default:
+      break;
+  }
+  return t;
+}
+
+// The mask pixel under sprite pixel (0, 0), and the mask steps of one sprite
+// pixel to the right and one down: the screen offsets turned back.
+struct Walk {
+  io_point at, right, down;
+};
+
+Walk walk_of(const Turn& t) {
+  int back = (360 - t.angle) % 360;
+  return {rotate_point_int({t.dx, t.dy}, back), rotate_point_int({1, 0}, back), rotate_point_int({0, 1}, back)};
+}
+
+inline io_point mask_at(const Walk& w, int x, int y) {
+  return {w.at.x + x * w.right.x + y * w.down.x, w.at.y + x * w.right.y + y * w.down.y};
+}
+
+inline int pixel_kind(unsigned w) {
   if (w == 0) return RUN_EMPTY;
-  if (w & 0x8000) return RUN_FLAT;
-  return (w & 31) == 31 ? RUN_LIT : RUN_EDGE;
+  if ((w & 0x8000) != 0 || (w & 31) == 31) return RUN_OPAQUE;
+  return RUN_EDGE;
 }
 
-void forget_run_lists() {
-  for (int i = 0; i < g.list_count; i++) io_mem_free(g.lists[i].block);
-  io_mem_free(g.lists);
-  g.lists = nullptr;
-  g.list_count = 0;
-  g.lists_of = nullptr;
-}
-
-// The run list of a shape's mask, made on first use; null for a mask too wide for one.
-const RunList* run_list(int index, const IMG* mask) {
-  if (g.lists_of != shape_table() || g.list_count != shape_count()) {
-    forget_run_lists();
-    g.list_count = shape_count();
-    g.lists_of = shape_table();
-    g.lists = static_cast<RunList*>(io_mem_alloc(sizeof(RunList) * static_cast<size_t>(g.list_count)));
-    std::memset(static_cast<void*>(g.lists), 0, sizeof(RunList) * static_cast<size_t>(g.list_count));
-  }
-  RunList& r = g.lists[index];
-  if (r.block != nullptr && r.mask == mask && r.width == mask->width && r.height == mask->height) return &r;
-  if (mask->width > kRunLength) return nullptr;
-  io_mem_free(r.block);
-  r.block = nullptr;
-  const int w = mask->width, h = mask->height;
-  const uint8_t* base = img_pixels(mask);
-  size_t count = 0;
-  for (int v = 0; v < h; v++) {
-    const uint8_t* m = base + static_cast<ptrdiff_t>(v) * mask->pitch;
-    for (int u = 0; u < w; u++)
-      if (u == 0 || word_kind(load16(m + u * 2)) != word_kind(load16(m + u * 2 - 2))) count++;
-  }
-  size_t head = sizeof(uint32_t) * (static_cast<size_t>(h) + 1);
-  r.block = static_cast<uint8_t*>(io_mem_alloc(head + sizeof(uint16_t) * count));
-  uint32_t* rows = reinterpret_cast<uint32_t*>(r.block);
-  uint16_t* runs = reinterpret_cast<uint16_t*>(r.block + head);
-  uint32_t at = 0;
-  for (int v = 0; v < h; v++) {
-    rows[v] = at;
-    const uint8_t* m = base + static_cast<ptrdiff_t>(v) * mask->pitch;
-    int u = 0;
-    while (u < w) {
-      int kind = word_kind(load16(m + u * 2)), end = u + 1;
-      while (end < w && word_kind(load16(m + end * 2)) == kind) end++;
-      runs[at++] = static_cast<uint16_t>(kind | (end - u));
-      u = end;
+// Makes the sprite of a piece at a right angle; false when it cannot have one.
+template <bool kSelected>
+bool make_sprite(Sprite& sp, const piece& p, const IMG* mask) {
+  const Turn turn = turn_of(p.angle, mask->width, mask->height);
+  if (turn.sw > kRunLength) return false;
+  const Walk walk = walk_of(turn);
+  const uint8_t* mbase = img_pixels(mask);
+  const IMG* pic = g.picture;
+  const uint8_t* pbase = img_pixels(pic) + static_cast<ptrdiff_t>(p.pic_y) * pic->pitch + p.pic_x * 3;
+  const ptrdiff_t mpitch = mask->pitch, ppitch = pic->pitch;
+  // Mask and picture bytes of sprite pixel (0, y), and the steps to the next pixel right.
+  auto mask_row = [&](int y) {
+    io_point uv = mask_at(walk, 0, y);
+    return mbase + uv.y * mpitch + uv.x * 2;
+  };
+  auto pic_row = [&](int y) {
+    io_point uv = mask_at(walk, 0, y);
+    return pbase + uv.y * ppitch + uv.x * 3;
+  };
+  const ptrdiff_t mstep = walk.right.y * mpitch + walk.right.x * 2;
+  const ptrdiff_t pstep = walk.right.y * ppitch + walk.right.x * 3;
+  // Counted first, to make one block.
+  size_t runs = 0, filled = 0, edges = 0;
+  for (int y = 0; y < turn.sh; y++) {
+    int last = -1;
+    const uint8_t* m = mask_row(y);
+    for (int x = 0; x < turn.sw; x++, m += mstep) {
+      int kind = pixel_kind(load16(m));
+      runs += kind != last;
+      last = kind;
+      filled += kind != RUN_EMPTY;
+      edges += kind == RUN_EDGE;
     }
   }
-  rows[h] = at;
-  r.mask = mask;
-  r.width = w;
-  r.height = h;
-  r.rows = rows;
-  r.runs = runs;
-  return &r;
+  io_mem_free(sp.block);
+  size_t head = sizeof(uint32_t) * 3 * (static_cast<size_t>(turn.sh) + 1);
+  size_t run_bytes = sizeof(uint16_t) * runs;
+  sp.block = static_cast<uint8_t*>(io_mem_alloc(head + run_bytes + 3 * filled + edges));
+  uint32_t* rows = reinterpret_cast<uint32_t*>(sp.block);
+  uint16_t* run = reinterpret_cast<uint16_t*>(sp.block + head);
+  uint8_t* colour = sp.block + head + run_bytes;
+  uint8_t* coverage = colour + 3 * filled;
+  Span span{};
+  span.rotation = rotation_code(p.angle);
+  const Lit t = lit_for(span);
+  uint32_t at_run = 0, at_colour = 0, at_edge = 0;
+  for (int y = 0; y < turn.sh; y++) {
+    rows[3 * y] = at_run;
+    rows[3 * y + 1] = at_colour;
+    rows[3 * y + 2] = at_edge;
+    int x = 0;
+    const uint8_t* m = mask_row(y);
+    const uint8_t* src = pic_row(y);
+    while (x < turn.sw) {
+      int kind = -1, start = x;
+      for (; x < turn.sw; x++, m += mstep, src += pstep) {
+        unsigned w = load16(m);
+        int k = pixel_kind(w);
+        if (kind >= 0 && k != kind) break;
+        kind = k;
+        if (k == RUN_EMPTY) continue;
+        uint8_t* c = colour + at_colour;
+        if (w & 0x8000) {
+          flat_pixel<kSelected>(c, src);
+        } else {
+          // The lit picture by the coverage; an edge adds the table by the rest when drawn.
+          const uint8_t* shade = t.shade + t.rows[((w >> 5) + t.rotation) & 1023] + ((w & 31) << 8);
+          c[0] = shade[src[0]];
+          c[1] = shade[src[1]];
+          c[2] = shade[kSelected ? 255 : src[2]];
+          if (k == RUN_EDGE) coverage[at_edge++] = static_cast<uint8_t>(w & 31);
+        }
+        at_colour += 3;
+      }
+      run[at_run++] = static_cast<uint16_t>(kind | (x - start));
+    }
+  }
+  rows[3 * turn.sh] = at_run;
+  rows[3 * turn.sh + 1] = at_colour;
+  rows[3 * turn.sh + 2] = at_edge;
+  sp.mask = mask;
+  sp.angle = p.angle;
+  sp.selected = kSelected;
+  sp.pic_x = p.pic_x;
+  sp.pic_y = p.pic_y;
+  sp.dx = turn.dx;
+  sp.dy = turn.dy;
+  sp.width = turn.sw;
+  sp.height = turn.sh;
+  sp.rows = rows;
+  sp.runs = run;
+  sp.colours = colour;
+  sp.coverage = coverage;
+  return true;
 }
 
-// Pixels u0 ... u0 + n - 1 of mask row v, by its runs: empty runs are passed
-// over, flat ones copied whole, and only lit runs look at their words. m, p
-// and d are at pixel u0 of the mask row, the picture row and the screen.
-template <bool kSelected, bool kForwards>
-void piece_runs(const RunList& list, int v, int u0, int n, const uint8_t* m, const uint8_t* p, uint8_t* d,
-                ptrdiff_t step, Lit t) {
-  const uint16_t* r = list.runs + list.rows[v];
-  int u = 0, len = *r & kRunLength;
-  while (u + len <= u0) {
-    u += len;
+// The sprite of piece p as it is now, made when missing or out of date; null when it cannot have one.
+const Sprite* sprite_of(const piece& p, const IMG* mask) {
+  if (g.sprites_of != pieces() || g.sprite_count != piece_count()) {
+    forget_sprites();
+    g.sprite_count = piece_count();
+    g.sprites_of = pieces();
+    g.sprites = static_cast<Sprite*>(io_mem_alloc(sizeof(Sprite) * static_cast<size_t>(g.sprite_count)));
+    std::memset(static_cast<void*>(g.sprites), 0, sizeof(Sprite) * static_cast<size_t>(g.sprite_count));
+  }
+  Sprite& sp = g.sprites[&p - pieces()];
+  int selected = p.selected != 0;
+  if (sp.block != nullptr && sp.mask == mask && sp.angle == p.angle && sp.selected == selected &&
+      sp.pic_x == p.pic_x && sp.pic_y == p.pic_y)
+    return &sp;
+  bool made = selected ? make_sprite<true>(sp, p, mask) : make_sprite<false>(sp, p, mask);
+  return made ? &sp : nullptr;
+}
+
+// Pixels x0 ... x0 + n - 1 of sprite row y onto the screen from d: opaque
+// runs copied, edge pixels blended with the table by their coverage.
+void sprite_row(const Sprite& sp, int y, int x0, int n, uint8_t* d) {
+  const uint32_t* row = sp.rows + 3 * y;
+  const uint16_t* r = sp.runs + row[0];
+  const uint8_t* c = sp.colours + row[1];
+  const uint8_t* a = sp.coverage + row[2];
+  const uint8_t* cover = g.cover_rows.data();
+  int x = 0, len = *r & kRunLength;
+  // Passing over the runs left of x0, and the colours and coverage they hold.
+  while (x + len <= x0) {
+    int kind = *r & ~kRunLength;
+    if (kind != RUN_EMPTY) c += 3 * len;
+    if (kind == RUN_EDGE) a += len;
+    x += len;
     len = *++r & kRunLength;
   }
-  int k = std::min(u + len - u0, n);
+  int skip = x0 - x;
+  int kind = *r & ~kRunLength;
+  if (kind != RUN_EMPTY) c += 3 * skip;
+  if (kind == RUN_EDGE) a += skip;
+  int k = std::min(len - skip, n);
   for (;;) {
-    switch (*r & ~kRunLength) {
-      case RUN_FLAT:
-        if (kForwards && !kSelected) {
-          std::memcpy(d, p, static_cast<size_t>(k) * 3);
-        } else {
-          uint8_t* o = d;
-          for (int j = 0; j < k; j++, o += step) flat_pixel<kSelected>(o, p + j * 3);
-        }
-        break;
-      case RUN_LIT: {
-        uint8_t* o = d;
-        for (int j = 0; j < k; j++, o += step) lit_pixel<kSelected>(o, p + j * 3, load16(m + j * 2), t);
-        break;
+    if (kind == RUN_OPAQUE) {
+      std::memcpy(d, c, static_cast<size_t>(k) * 3);
+      c += 3 * k;
+    } else if (kind == RUN_EDGE) {
+      uint8_t* o = d;
+      for (int j = 0; j < k; j++, o += 3, c += 3) {
+        const uint8_t* t = cover + (*a++ << 8);
+        o[0] = static_cast<uint8_t>(t[o[0]] + c[0]);
+        o[1] = static_cast<uint8_t>(t[o[1]] + c[1]);
+        o[2] = static_cast<uint8_t>(t[o[2]] + c[2]);
       }
-      case RUN_EDGE: {
-        uint8_t* o = d;
-        for (int j = 0; j < k; j++, o += step) edge_pixel<kSelected>(o, p + j * 3, load16(m + j * 2), t);
-        break;
-      }
-      default:
-        break;
     }
     n -= k;
     if (n == 0) return;
-    m += k * 2;
-    p += k * 3;
-    d += k * step;
-    k = std::min(*++r & kRunLength, n);
+    d += 3 * k;
+    kind = *++r & ~kRunLength;
+    k = std::min(*r & kRunLength, n);
   }
 }
 
-template <bool kSelected>
-void blit_piece(const piece& p, const IMG* mask, const Clip& clip) {
-  const IMG* pic = g.picture;
-  const uint8_t* mbase = img_pixels(mask);
-  const uint8_t* pbase = img_pixels(pic) + static_cast<ptrdiff_t>(p.pic_y) * pic->pitch + p.pic_x * 3;
-  const ptrdiff_t mpitch = mask->pitch, ppitch = pic->pitch;
-  Span s{};
-  s.rotation = rotation_code(p.angle);
-  const Lit t = lit_for(s);
-  const RunList* list = run_list(p.shape, mask);
-  blit_right(mask, p.angle, p.corners[0], clip, [&](int v, int u0, uint8_t* d, ptrdiff_t step, int n) {
-    const uint8_t* m = mbase + v * mpitch + u0 * 2;
-    const uint8_t* src = pbase + v * ppitch + u0 * 3;
-    if (list != nullptr) {
-      if (step == 3)
-        piece_runs<kSelected, true>(*list, v, u0, n, m, src, d, step, t);
-      else
-        piece_runs<kSelected, false>(*list, v, u0, n, m, src, d, step, t);
-    } else if (step == 3) {
-      piece_run<kSelected, true>(m, src, d, step, n, t);
-    } else {
-      piece_run<kSelected, false>(m, src, d, step, n, t);
+void draw_sprite(const Sprite& sp, const dpoint& corner, const Clip& clip) {
+  int x0 = static_cast<int>(corner.x) + sp.dx, y0 = static_cast<int>(corner.y) + sp.dy;
+  int top = std::max(clip.y0, y0), bottom = std::min(clip.y1, y0 + sp.height - 1);
+  int left = std::max(clip.x0, x0), right = std::min(clip.x1, x0 + sp.width - 1);
+  for (int y = top; y <= bottom; y++) {
+    uint8_t* row = screen.buf + static_cast<ptrdiff_t>(y) * screen.pitch;
+    // Edge pixels blend with the table beneath: fetch the rows ahead so that
+    // they do not wait for the frame buffer.
+    if (y + kAhead <= bottom) {
+      const uint8_t* ahead = row + kAhead * static_cast<ptrdiff_t>(screen.pitch);
+      for (int x = left * 3; x <= right * 3 + 2; x += 64) __builtin_prefetch(ahead + x, 1);
+      __builtin_prefetch(ahead + right * 3 + 2, 1);
     }
-  });
+    runs_along_row(clip, y, x0, x0 + sp.width - 1,
+                   [&](int c0, int c1) { sprite_row(sp, y - y0, c0 - x0, c1 - c0 + 1, row + c0 * 3); });
+  }
 }
 
 void blit_shadow(const piece& p, const IMG* shadow, const Clip& clip) {
@@ -779,10 +835,10 @@ int render_light_of(int code) { return light_of(code); }
 
 void render_set_picture(const IMG* picture) {
   g.picture = picture;
-  forget_run_lists();
+  forget_sprites();
 }
 
-void render_forget_shapes() { forget_run_lists(); }
+void render_forget_pieces() { forget_sprites(); }
 
 int rotation_code(int angle) {
   angle %= 360;
@@ -854,13 +910,13 @@ void piece_draw(piece* p, int which) {
         p->pic_y + mask->height > pic->height)
       return;
     if (right) {
-      if (p->selected)
-        blit_piece<true>(*p, mask, clip);
-      else
-        blit_piece<false>(*p, mask, clip);
-      return;
+      const Sprite* sp = sprite_of(*p, mask);
+      if (sp != nullptr) {
+        draw_sprite(*sp, p->corners[0], clip);
+        return;
+      }
     }
-    span_select(SPAN_PIECE | (p->selected ? SPAN_SELECTED : 0));
+    span_select(SPAN_PIECE | (right ? SPAN_RIGHT_ANGLE : 0) | (p->selected ? SPAN_SELECTED : 0));
     set_source(mask, pic, p->pic_x, p->pic_y, rotation_code(p->angle));
     fill(p->corners, p->tex, clip);
   } else {

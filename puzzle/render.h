@@ -35,12 +35,13 @@ const uint16_t* render_light_table();
 int render_light_of(int code);
 
 // The puzzle picture pieces are textured from (a 24-bit image; null: pieces
-// are not drawn). Call it whenever a puzzle opens or closes: what the renderer
-// keeps of the shapes it has drawn is let go (and null lets go of everything).
+// are not drawn). Call it whenever a puzzle opens, and with null when it
+// closes: the renderer keeps each resting piece as it looks on the screen
+// (its sprite), and setting the picture lets all of them go.
 void render_set_picture(const IMG* picture);
-// Lets go of what the renderer keeps of the shapes it has drawn; call it when
-// the shape table is replaced without a new picture.
-void render_forget_shapes();
+// Lets go of the sprites of the pieces drawn so far; needed only when the
+// piece or shape table is replaced while the picture stays.
+void render_forget_pieces();
 // The azimuth offset of a piece turned by angle degrees, in normal-code units.
 int rotation_code(int angle);
 
