@@ -42,7 +42,8 @@ int choice_proc(int index, io_event* e) {
       return 0;
     }
     case WE_BUTTON:
-      if (e->a == g.ok) window_end_modal(radio_get(g.first) == 1 ? PICTURE_CHOICE_WALLPAPER : PICTURE_CHOICE_GALLERY, 0);
+      if (e->a == g.ok)
+        window_end_modal(radio_get(g.first) == 1 ? PICTURE_CHOICE_WALLPAPER : PICTURE_CHOICE_GALLERY, 0);
       if (e->a == g.cancel) window_end_modal(PICTURE_CHOICE_CANCEL, 0);
       return 1;
     default:
@@ -72,7 +73,8 @@ int picture_choice_run(const IMG* preview) {
   radio_set(g.first, 0);
   int result = window_focus_modal(g.window, nullptr);
   g.preview = nullptr;
-  return result == PICTURE_CHOICE_GALLERY || result == PICTURE_CHOICE_WALLPAPER ? result : PICTURE_CHOICE_CANCEL;
+  return result == PICTURE_CHOICE_GALLERY || result == PICTURE_CHOICE_WALLPAPER ? result
+                                                                                : PICTURE_CHOICE_CANCEL;
 }
 
 int picture_choice_window() { return g.window; }

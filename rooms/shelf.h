@@ -39,7 +39,7 @@ constexpr int BOX_TIME_SIZE = 16;
 struct box {
   char name[BOX_NAME_MAX + 1];
   int32_t identity[PUZZLE_ID_WORDS];
-  char progress_time[BOX_TIME_SIZE];  // saved playing time, "" without a saved game
+  char progress_time[BOX_TIME_SIZE];   // saved playing time, "" without a saved game
   char progress_date[SAVE_DATE_SIZE];  // date finished, "" until then
   int progress;                        // percent put together, 0 ... 100
   puzzle_desc desc;

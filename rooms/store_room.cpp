@@ -67,7 +67,8 @@ constexpr int kToolsOptionsY = 66;
 constexpr int kToolsLabels[2][4] = {{STORE_EDIT, STORE_DELETE, STORE_FINISHED, STORE_RESET},
                                     {STORE_RENAME, STORE_CREDITS, STORE_COLOUR, STORE_WEB}};
 constexpr int kToolsWidths[2][4] = {{56, 57, 58, 59}, {60, 61, 63, 62}};
-constexpr int kMainLabels[] = {STORE_OPEN, STORE_CREATE, STORE_PRESENT, STORE_GALLERY, STORE_HELP, STORE_EXIT};
+constexpr int kMainLabels[] = {STORE_OPEN,    STORE_CREATE, STORE_PRESENT,
+                               STORE_GALLERY, STORE_HELP,   STORE_EXIT};
 constexpr int kSimpleLabels[] = {STORE_SIMPLE_OPEN, STORE_SIMPLE_LEAVE, STORE_SIMPLE_HELP, STORE_SIMPLE_EXIT};
 
 // A picture no larger than this, cut into no more than this many pieces, makes a small present.
@@ -340,8 +341,10 @@ int usable_name(const char* typed, char* out, int size) {
   const char* e = typed + std::strlen(typed);
   while (b < e && *b == ' ') b++;
   while (e > b && e[-1] == ' ') e--;
-  return std::strlen(out) == static_cast<size_t>(e - b) && std::strncmp(out, b, static_cast<size_t>(e - b)) == 0 &&
-                 std::strlen(out) <= static_cast<size_t>(BOX_NAME_MAX) && std::strcmp(out, STORE_REPLACE_NAME) != 0
+  return std::strlen(out) == static_cast<size_t>(e - b) &&
+                 std::strncmp(out, b, static_cast<size_t>(e - b)) == 0 &&
+                 std::strlen(out) <= static_cast<size_t>(BOX_NAME_MAX) &&
+                 std::strcmp(out, STORE_REPLACE_NAME) != 0
              ? 1
              : 0;
 }
@@ -595,8 +598,9 @@ int make_strip(const int* labels, int count) {
 
 void make_tools() {
   const int width = kToolsUnit * lt_get_num(kToolsWidthText);
-  g.tools = window_register(g.window, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON,
-                            screen.width - width - kMargin, kPanelTop, width, kToolsHeight, tools_proc, nullptr);
+  g.tools =
+      window_register(g.window, TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON,
+                      screen.width - width - kMargin, kPanelTop, width, kToolsHeight, tools_proc, nullptr);
   window_set_title(g.tools, lt_get(kToolsTitle));
   for (int row = 0; row < 2; row++) {
     int widths[4], count = 0;
@@ -619,8 +623,8 @@ void make_tools() {
       placed++;
     }
   }
-  int b = button_register(g.tools, BS_PUSH | BS_TEXT | BS_FRAME, 0, kToolsOptionsY, width, kToolsButtonHeight, 0,
-                          lt_get(STORE_OPTIONS), GE_FRAME_TOP, 0);
+  int b = button_register(g.tools, BS_PUSH | BS_TEXT | BS_FRAME, 0, kToolsOptionsY, width, kToolsButtonHeight,
+                          0, lt_get(STORE_OPTIONS), GE_FRAME_TOP, 0);
   button_set_target(b, g.window);
   remember_button(b, STORE_OPTIONS);
 }
@@ -704,7 +708,8 @@ box* import_file(const char* path) {
       std::strcmp(clean, wanted) == 0)
     return take_in(clean);
   char target[IO_PATH_SIZE];
-  if (!free_name(clean, name, sizeof name) || !box_path(name, target, sizeof target) || !io_copy(path, target))
+  if (!free_name(clean, name, sizeof name) || !box_path(name, target, sizeof target) ||
+      !io_copy(path, target))
     return nullptr;
   box* b = box_load(name);
   if (b == nullptr) io_remove(target);  // not a box after all: nothing of it stays
@@ -719,7 +724,8 @@ void store_room_init() {
   g = State{};
   g.window = window_register(-1, TWS_DESKTOP, 0, 0, 0, 0, store_proc, nullptr);
   g.main_panel = make_strip(kMainLabels, static_cast<int>(sizeof kMainLabels / sizeof kMainLabels[0]));
-  g.simple_panel = make_strip(kSimpleLabels, static_cast<int>(sizeof kSimpleLabels / sizeof kSimpleLabels[0]));
+  g.simple_panel =
+      make_strip(kSimpleLabels, static_cast<int>(sizeof kSimpleLabels / sizeof kSimpleLabels[0]));
   make_tools();
   g.info_panel = textpanel_create(g.window, kInfoMinWidth, kInfoLines);
   int tw, th;
@@ -848,7 +854,9 @@ void store_room_puzzle_done(const char* name) {
   store_room_enter();
 }
 
-int store_room_ask_name(int title_text, char* name, int size) { return ask_name(title_text, name, size, nullptr); }
+int store_room_ask_name(int title_text, char* name, int size) {
+  return ask_name(title_text, name, size, nullptr);
+}
 
 int store_room_create_box(const char* name, const puzzle_desc* desc) {
   int32_t id[PUZZLE_ID_WORDS];

@@ -43,7 +43,8 @@ class Shelf : public ::testing::Test {
     char tmpl[] = "/tmp/vindral-shelf-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     home_ = tmpl;
-    for (const char* d : {"sfiles/temp", "sfiles/qs", "puzzles"}) std::filesystem::create_directories(home_ + "/" + d);
+    for (const char* d : {"sfiles/temp", "sfiles/qs", "puzzles"})
+      std::filesystem::create_directories(home_ + "/" + d);
   }
   void TearDown() override {
     io_dialog_set_script(nullptr, nullptr);
@@ -95,7 +96,8 @@ class Shelf : public ::testing::Test {
     put(1);
     put(1), put(4), put(seconds);
     put(2), put(64);
-    for (int i = 0; i < 64; i++) q.push_back(i < static_cast<int>(date.size()) ? static_cast<uint8_t>(date[i]) : 0);
+    for (int i = 0; i < 64; i++)
+      q.push_back(i < static_cast<int>(date.size()) ? static_cast<uint8_t>(date[i]) : 0);
     put(3), put(4), put(percent);
     put(4), put(4), put(48);
     rooms_test::spill(path("sfiles/qs/" + name + ".qsv"), q);

@@ -61,7 +61,8 @@ TEST_F(Commands, DeleteAsksFirstAndTakesEveryFileOfTheBox) {
   choose("Alpha");
   answers({no()});
   key(SDLK_DELETE);
-  EXPECT_EQ(asked(), std::vector<std::string>{"Delete the puzzle 'Alpha' for good? Its saved game and its picture go with it."});
+  EXPECT_EQ(asked(), std::vector<std::string>{
+                         "Delete the puzzle 'Alpha' for good? Its saved game and its picture go with it."});
   EXPECT_NE(box_find("Alpha"), nullptr);
   EXPECT_TRUE(exists("puzzles/Alpha.pzl"));
 
@@ -69,7 +70,8 @@ TEST_F(Commands, DeleteAsksFirstAndTakesEveryFileOfTheBox) {
   button(STORE_DELETE);
   EXPECT_EQ(box_find("Alpha"), nullptr);
   EXPECT_EQ(shelf_count(), 2);
-  for (const char* f : {"puzzles/Alpha.pzl", "sfiles/temp/Alpha.prw", "sfiles/temp/Alpha.tmp", "sfiles/qs/Alpha.qsv"})
+  for (const char* f :
+       {"puzzles/Alpha.pzl", "sfiles/temp/Alpha.prw", "sfiles/temp/Alpha.tmp", "sfiles/qs/Alpha.qsv"})
     EXPECT_FALSE(exists(f)) << f;
   EXPECT_TRUE(exists("puzzles/Beta.pzl"));
   EXPECT_STREQ(store_room_info_text(), "");
@@ -88,7 +90,7 @@ TEST_F(Commands, DeleteAsksFirstAndTakesEveryFileOfTheBox) {
 TEST_F(Commands, RenameAsksAgainUntilTheNameWillDo) {
   go();
   choose("Alpha");
-  answers({type_name("con"), yes(),    // a device name is no file name
+  answers({type_name("con"), yes(),      // a device name is no file name
            type_name("../Evil"), yes(),  // nor a path
            type_name("   "), yes(),      // nor nothing
            type_name("beta"), yes(),     // another box's, in other letters
@@ -138,11 +140,16 @@ TEST_F(Commands, CommandsThatNeedOneBoxSayWhatIsWrong) {
     int message;
   };
   const Case cases[] = {
-      {STORE_OPEN, nullptr, STORE_MSG_NONE},      {STORE_OPEN, "*", STORE_MSG_SEVERAL},
-      {STORE_RENAME, nullptr, STORE_MSG_NONE},    {STORE_RENAME, "Link", STORE_MSG_LINK},
-      {STORE_EDIT, "*", STORE_MSG_SEVERAL},       {STORE_EDIT, "Link", STORE_MSG_LINK},
-      {STORE_FINISHED, "Alpha", STORE_MSG_NOT_FINISHED}, {STORE_FINISHED, "Link", STORE_MSG_LINK},
-      {STORE_RESET, nullptr, STORE_MSG_NONE},     {STORE_RESET, "Link", STORE_MSG_LINK},
+      {STORE_OPEN, nullptr, STORE_MSG_NONE},
+      {STORE_OPEN, "*", STORE_MSG_SEVERAL},
+      {STORE_RENAME, nullptr, STORE_MSG_NONE},
+      {STORE_RENAME, "Link", STORE_MSG_LINK},
+      {STORE_EDIT, "*", STORE_MSG_SEVERAL},
+      {STORE_EDIT, "Link", STORE_MSG_LINK},
+      {STORE_FINISHED, "Alpha", STORE_MSG_NOT_FINISHED},
+      {STORE_FINISHED, "Link", STORE_MSG_LINK},
+      {STORE_RESET, nullptr, STORE_MSG_NONE},
+      {STORE_RESET, "Link", STORE_MSG_LINK},
       {STORE_PRESENT, nullptr, STORE_MSG_NONE},
   };
   for (const Case& c : cases) {
@@ -155,7 +162,8 @@ TEST_F(Commands, CommandsThatNeedOneBoxSayWhatIsWrong) {
     }
     answers({yes()});
     store_room_command(c.label);
-    EXPECT_EQ(asked(), std::vector<std::string>{text(c.message)}) << c.label << " " << (c.choose ? c.choose : "");
+    EXPECT_EQ(asked(), std::vector<std::string>{text(c.message)})
+        << c.label << " " << (c.choose ? c.choose : "");
   }
   EXPECT_EQ(shelf_count(), 3);
 }
@@ -171,9 +179,10 @@ TEST_F(Commands, ResetAsksAndClearsTheProgress) {
   EXPECT_EQ(a->progress, 40);
   answers({yes()});
   button(STORE_RESET);
-  EXPECT_EQ(asked(), std::vector<std::string>{
-                         "Start 'Alpha' again from the beginning? The pieces will be shuffled and the clock set back "
-                         "to zero."});
+  EXPECT_EQ(asked(),
+            std::vector<std::string>{
+                "Start 'Alpha' again from the beginning? The pieces will be shuffled and the clock set back "
+                "to zero."});
   EXPECT_EQ(a->progress, 0);
   EXPECT_EQ(a->sweep, nullptr);
   EXPECT_FALSE(exists("sfiles/qs/Alpha.qsv"));
@@ -210,9 +219,9 @@ class Desktop : public Commands {
     Commands::SetUp();
     std::filesystem::create_directories(path("bin"));
     for (const char* tool : {"xdg-open", "feh"})
-      scratch::script(path(std::string("bin/") + tool),
-                      "for a in \"$@\"; do echo \"$a\"; done >> \"" + path("calls") + "\"\necho \"-- " + tool +
-                          "\" >> \"" + path("calls") + "\"");
+      scratch::script(path(std::string("bin/") + tool), "for a in \"$@\"; do echo \"$a\"; done >> \"" +
+                                                            path("calls") + "\"\necho \"-- " + tool +
+                                                            "\" >> \"" + path("calls") + "\"");
     path_ = std::make_unique<scratch::Env>("PATH", path("bin").c_str());
     desktop_ = std::make_unique<scratch::Env>("XDG_CURRENT_DESKTOP", nullptr);
   }
@@ -223,7 +232,8 @@ class Desktop : public Commands {
   }
   // What the programs were called with, once the one not waited for has written it.
   std::string calls(const std::string& until) {
-    for (int i = 0; i < 300 && scratch::read(path("calls")).find(until) == std::string::npos; i++) usleep(10000);
+    for (int i = 0; i < 300 && scratch::read(path("calls")).find(until) == std::string::npos; i++)
+      usleep(10000);
     return scratch::read(path("calls"));
   }
   std::unique_ptr<scratch::Env> path_, desktop_;

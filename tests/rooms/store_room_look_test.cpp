@@ -25,8 +25,9 @@ TEST_F(Look, ABusyShelf) {
   progress("Harbour", 25, 754);
   progress("Lighthouse", 100, 3725, "Tuesday, March 3, 2026");
   progress("Meadow", 62, 90);
-  config("[BOXNAMES]\n0=Harbour\n1=Lighthouse\n2=Meadow\n3=Secret\n4=Panorama\n5=Visit us\n"
-         "[BOXPOSS]\n0=80 120\n1=240 100\n2=380 140\n3=100 300\n4=260 300\n5=400 320\n");
+  config(
+      "[BOXNAMES]\n0=Harbour\n1=Lighthouse\n2=Meadow\n3=Secret\n4=Panorama\n5=Visit us\n"
+      "[BOXPOSS]\n0=80 120\n1=240 100\n2=380 140\n3=100 300\n4=260 300\n5=400 320\n");
   start();
   // One box chosen; the previews of the next start are kept, so nothing shows "new" but Panorama.
   restart(800, 600);
@@ -58,13 +59,15 @@ TEST_F(Look, ABusyShelf) {
   ge_element_size(BOX_SURPRISE, &ew, &eh);
   EXPECT_GE(secret->width, ew);
   EXPECT_GE(secret->height, eh);
-  EXPECT_EQ(harness::pixel(secret->x + 2, secret->y + 2), static_cast<uint32_t>(ge_color(GE_PREVIEW_SURPRISE)));
+  EXPECT_EQ(harness::pixel(secret->x + 2, secret->y + 2),
+            static_cast<uint32_t>(ge_color(GE_PREVIEW_SURPRISE)));
   // A link box keeps its whole picture and shows neither count nor badge.
   EXPECT_EQ(link->width, 160);
   EXPECT_EQ(link->height, 60);
-  EXPECT_STREQ(store_room_info_text(),
-               "Name: Lighthouse\nSize: 300x600 Completed: 100%\nPlaying time: 1:2:05 Finished on: Tuesday, March "
-               "3, 2026");
+  EXPECT_STREQ(
+      store_room_info_text(),
+      "Name: Lighthouse\nSize: 300x600 Completed: 100%\nPlaying time: 1:2:05 Finished on: Tuesday, March "
+      "3, 2026");
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ TEST_F(StoreRoom, TheShelfShowsEveryBoxAtItsSavedPlaceInItsOrder) {
   }
   EXPECT_STREQ(store_room_info_text(), "");
   // The unselected outline.
-  EXPECT_EQ(harness::pixel(alpha->x, alpha->y + 20), static_cast<uint32_t>(ge_color(GE_PREVIEW_OUTLINE_INACTIVE)));
+  EXPECT_EQ(harness::pixel(alpha->x, alpha->y + 20),
+            static_cast<uint32_t>(ge_color(GE_PREVIEW_OUTLINE_INACTIVE)));
 }
 
 TEST_F(StoreRoom, AClickChoosesOneBoxAndShowsWhatItIs) {
@@ -73,8 +74,10 @@ TEST_F(StoreRoom, AClickChoosesOneBoxAndShowsWhatItIs) {
   EXPECT_EQ(alpha->selected + gamma->selected, 0);
   EXPECT_EQ(shelf_top(), beta);
   EXPECT_STREQ(store_room_info_text(), "Name: Beta\nSize: 400x300 Completed: 0%");
-  EXPECT_EQ(harness::pixel(beta->x, beta->y + 20), static_cast<uint32_t>(ge_color(GE_PREVIEW_OUTLINE_ACTIVE)));
-  EXPECT_EQ(harness::pixel(beta->x + 1, beta->y + 20), static_cast<uint32_t>(ge_color(GE_PREVIEW_OUTLINE_ACTIVE)));
+  EXPECT_EQ(harness::pixel(beta->x, beta->y + 20),
+            static_cast<uint32_t>(ge_color(GE_PREVIEW_OUTLINE_ACTIVE)));
+  EXPECT_EQ(harness::pixel(beta->x + 1, beta->y + 20),
+            static_cast<uint32_t>(ge_color(GE_PREVIEW_OUTLINE_ACTIVE)));
 
   // Ctrl adds a box, Ctrl again takes it away; two chosen boxes show nothing.
   centre(alpha, &x, &y);

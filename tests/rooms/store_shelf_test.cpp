@@ -27,8 +27,8 @@ class Boxes : public Shelf {
     std::vector<std::string> out;
     in_home([&] {
       char name[64];
-      for (int n = 0; ini_get_text("sfiles/config.ini", "BOXNAMES", std::to_string(n).c_str(), name, sizeof name);
-           n++)
+      for (int n = 0;
+           ini_get_text("sfiles/config.ini", "BOXNAMES", std::to_string(n).c_str(), name, sizeof name); n++)
         out.push_back(name);
     });
     return out;
@@ -112,8 +112,13 @@ TEST_F(Boxes, ABoxHandedOverJoinsTheShelf) {
   // Names that are no box names, files that are no box files, and a damaged
   // box: the player is told, nothing joins the shelf and no copy is left.
   rooms_test::spill(path("elsewhere/Broken.pzl"), rooms_test::bytes("BOX1 but nothing more"));
-  const std::string bad[] = {"../Delta.pzl", "sub/Delta.pzl", "a:b", "Missing", "/etc/passwd",
-                             path("elsewhere/missing.pzl"), path("elsewhere/Broken.pzl")};
+  const std::string bad[] = {"../Delta.pzl",
+                             "sub/Delta.pzl",
+                             "a:b",
+                             "Missing",
+                             "/etc/passwd",
+                             path("elsewhere/missing.pzl"),
+                             path("elsewhere/Broken.pzl")};
   for (const std::string& b : bad) {
     answers({yes()});
     send(b);
@@ -280,7 +285,7 @@ TEST(Sweep, MarksTheSectorFromTheTopCentreClockwise) {
   auto at = [s](int x, int y) { return img_pixels(s)[y * s->pitch + x]; };
   EXPECT_EQ(at(60, 10), SWEEP_LEVEL);  // inside the top-right quarter
   EXPECT_EQ(at(78, 2), SWEEP_LEVEL);
-  EXPECT_EQ(at(20, 10), 0);            // the rest is untouched
+  EXPECT_EQ(at(20, 10), 0);  // the rest is untouched
   EXPECT_EQ(at(60, 45), 0);
   EXPECT_EQ(at(40, 5), SWEEP_EDGE_LEVEL);  // its edges are drawn full
   EXPECT_EQ(at(79, 30), SWEEP_EDGE_LEVEL);
