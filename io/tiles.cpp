@@ -32,7 +32,8 @@ State g;
 // The request cut to the clip rectangle, its source position moved along; false when nothing is left.
 bool clip_request(draw_request* q) {
   int x0 = std::max(q->x, g.clip_x), y0 = std::max(q->y, g.clip_y);
-  int x1 = std::min(q->x + q->width, g.clip_x + g.clip_w), y1 = std::min(q->y + q->height, g.clip_y + g.clip_h);
+  int x1 = std::min(q->x + q->width, g.clip_x + g.clip_w);
+  int y1 = std::min(q->y + q->height, g.clip_y + g.clip_h);
   if (x1 <= x0 || y1 <= y0) return false;
   q->sx += x0 - q->x;
   q->sy += y0 - q->y;

@@ -47,14 +47,15 @@ void restore_skin_colour() {
 int panel_proc(int index, io_event* e) {
   switch (e->type) {
     case EV_FRAME:
-      ge_draw_frame(kBoxFrame, 0, CAPTION_HEIGHT, static_cast<int>(e->a), static_cast<int>(e->b) - kFrameRoom);
+      ge_draw_frame(kBoxFrame, 0, CAPTION_HEIGHT, static_cast<int>(e->a),
+                    static_cast<int>(e->b) - kFrameRoom);
       window_draw_image_file(index, g.field, COLOUR_FIELD_X, COLOUR_FIELD_Y);
       ge_draw_bevel(COLOUR_FIELD_X - 1, COLOUR_FIELD_Y - 1, COLOUR_FIELD_W + 2, COLOUR_FIELD_H + 2);
       return 0;
     case EV_MOUSE_DOWN: {
       const int x = static_cast<int>(e->a), y = static_cast<int>(e->b);
-      if (!(e->c & MB_LEFT) || x < COLOUR_FIELD_X || x >= COLOUR_FIELD_X + COLOUR_FIELD_W || y < COLOUR_FIELD_Y ||
-          y >= COLOUR_FIELD_Y + COLOUR_FIELD_H)
+      if (!(e->c & MB_LEFT) || x < COLOUR_FIELD_X || x >= COLOUR_FIELD_X + COLOUR_FIELD_W ||
+          y < COLOUR_FIELD_Y || y >= COLOUR_FIELD_Y + COLOUR_FIELD_H)
         return 0;
       write_colour((x - COLOUR_FIELD_X) * 2, (COLOUR_FIELD_Y + COLOUR_FIELD_H - y) * 100 / COLOUR_FIELD_H, 0);
       window_end_modal(1, 0);
@@ -80,8 +81,8 @@ int panel_proc(int index, io_event* e) {
 
 void colour_panel_create() {
   g = State{};
-  g.window = window_register(-1, TWS_MODAL | TWS_CAPTION, 0, 0, COLOUR_PANEL_WIDTH, COLOUR_PANEL_HEIGHT, panel_proc,
-                             nullptr);
+  g.window = window_register(-1, TWS_MODAL | TWS_CAPTION, 0, 0, COLOUR_PANEL_WIDTH, COLOUR_PANEL_HEIGHT,
+                             panel_proc, nullptr);
   window_set_title(g.window, "Background Color");
   g.bar = buttonbar_create(g.window);
   g.defaults = buttonbar_add(g.bar, 1, 0, "Default", 0, 0, kButtonWidth);

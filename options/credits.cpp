@@ -21,10 +21,10 @@
 namespace {
 
 constexpr const char* kIcon = "img/icon.img";
-constexpr int kTop = 12;           // the icon's top while nothing has scrolled
-constexpr int kTextGap = 16;       // from the icon to the first line
-constexpr int kMargin = 12;        // left and right of the lines
-constexpr int kMaxSteps = 40;      // a long stall does not send the text flying
+constexpr int kTop = 12;       // the icon's top while nothing has scrolled
+constexpr int kTextGap = 16;   // from the icon to the first line
+constexpr int kMargin = 12;    // left and right of the lines
+constexpr int kMaxSteps = 40;  // a long stall does not send the text flying
 constexpr int kAuthorSize = 256;
 constexpr int32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 
@@ -133,7 +133,8 @@ char* credits_text() {
 
 void credits_show() {
   if (g.window < 0)
-    g.window = window_register(-1, TWS_MODAL | TWS_SHADOW, 0, 0, CREDITS_WIDTH, CREDITS_HEIGHT, credits_proc, nullptr);
+    g.window = window_register(-1, TWS_MODAL | TWS_SHADOW, 0, 0, CREDITS_WIDTH, CREDITS_HEIGHT, credits_proc,
+                               nullptr);
   int before = cache_must_exist(0);
   g.icon = cache_register_image(kIcon);
   cache_must_exist(before);

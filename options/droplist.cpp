@@ -33,7 +33,7 @@ struct List {
   int count = 0;
   int selected = -1;
   bool open = false;
-  int top = 0;  // first item shown in the dropped list
+  int top = 0;   // first item shown in the dropped list
   int hot = -1;  // highlighted item
   Item items[DROPLIST_MAX_ITEMS];
 };
@@ -224,9 +224,14 @@ int overlay_proc(int index, io_event* e) {
           }
           return 1;
         }
-        case KEY_ENTER: choose(l, l.hot); return 1;
-        case KEY_ESC: set_open(l, false); return 1;
-        default: return 1;  // nothing else reaches the window while the list is down
+        case KEY_ENTER:
+          choose(l, l.hot);
+          return 1;
+        case KEY_ESC:
+          set_open(l, false);
+          return 1;
+        default:
+          return 1;  // nothing else reaches the window while the list is down
       }
     case EV_CANCEL:
       set_open(l, false);

@@ -13,7 +13,7 @@ constexpr int DROPLIST_ROW = 16;
 // Width of the scrolling column of a list longer than its rows.
 constexpr int DROPLIST_SCROLL_WIDTH = 14;
 // Items a list holds, and the longest label and value kept (with terminators).
-constexpr int DROPLIST_MAX_ITEMS = 64;
+constexpr int DROPLIST_MAX_ITEMS = 80;
 constexpr int DROPLIST_LABEL_SIZE = 64;
 constexpr int DROPLIST_VALUE_SIZE = 128;
 

@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "io/files.h"
@@ -30,16 +29,19 @@ void add_from(ml_list* list, const char* dir, const char* ext) {
   char name[IO_PATH_SIZE];
   while (io_find_next(name, sizeof name)) {
     if (!ml_name_ok(name) || std::strlen(name) >= ML_NAME_SIZE || listed(list, name)) continue;
+    // Kept in order; a full list keeps the names that come first, whatever
+    // order the directory hands them out in.
+    int at = list->count;
+    while (at > 0 && strcasecmp(list->names[at - 1], name) > 0) at--;
     if (list->count >= ML_MAX_FILES) {
-      log_message("ml_find: more than %i files in %s, %s left out\n", ML_MAX_FILES, dir, name);
-      continue;
+      log_message("ml_find: more than %i files in %s\n", ML_MAX_FILES, dir);
+      if (at >= ML_MAX_FILES) continue;
+      list->count--;
     }
-    std::snprintf(list->names[list->count++], ML_NAME_SIZE, "%s", name);
+    std::memmove(list->names[at + 1], list->names[at], static_cast<size_t>(list->count - at) * ML_NAME_SIZE);
+    std::snprintf(list->names[at], ML_NAME_SIZE, "%s", name);
+    list->count++;
   }
-}
-
-int by_name(const void* a, const void* b) {
-  return strcasecmp(static_cast<const char*>(a), static_cast<const char*>(b));
 }
 
 }  // namespace
@@ -54,7 +56,6 @@ ml_list* ml_find(const char* ext) {
     if (std::snprintf(shipped, sizeof shipped, "%s/%s", data, kDir) < static_cast<int>(sizeof shipped))
       add_from(list, shipped, ext);
   }
-  std::qsort(list->names, static_cast<size_t>(list->count), ML_NAME_SIZE, by_name);
   return list;
 }
 

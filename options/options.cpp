@@ -85,7 +85,8 @@ struct State {
   int ok = -1, cancel = -1, defaults = -1, update = -1, feedback = -1;
   int languages = -1, helps = -1;
   int field = -1, mouse = -1;  // file-cache indices of the two pictures
-  int hue = OPTIONS_DEFAULT_HUE, saturation = OPTIONS_DEFAULT_SATURATION, lightness = OPTIONS_DEFAULT_LIGHTNESS;
+  int hue = OPTIONS_DEFAULT_HUE, saturation = OPTIONS_DEFAULT_SATURATION,
+      lightness = OPTIONS_DEFAULT_LIGHTNESS;
 };
 State g;
 
@@ -217,7 +218,8 @@ void write_settings() {
   ini_get_text(kConfig, "MAIN", "BackGround", old_colour, sizeof old_colour);
   const int old_feedback = options_feedback_enabled();
 
-  ini_set_text(kConfig, "MAIN", "UserInterface", droplist_value(g.languages, droplist_selection(g.languages)));
+  ini_set_text(kConfig, "MAIN", "UserInterface",
+               droplist_value(g.languages, droplist_selection(g.languages)));
   ini_set_text(kConfig, "MAIN", "HelpFile", droplist_value(g.helps, droplist_selection(g.helps)));
   char colour[64];
   std::snprintf(colour, sizeof colour, "%i %i %i", g.hue, g.saturation, g.lightness);
@@ -278,14 +280,14 @@ int dialog_proc(int index, io_event* e) {
 }
 
 int push_button(int parent, const Rect& r, const char* text, int hot_key) {
-  return button_register(parent, BS_PUSH | BS_TEXT | BS_FRAME, px(r.x), py(r.y), du_x(r.w), du_y(r.h), 0, text,
-                         0, hot_key);
+  return button_register(parent, BS_PUSH | BS_TEXT | BS_FRAME, px(r.x), py(r.y), du_x(r.w), du_y(r.h), 0,
+                         text, 0, hot_key);
 }
 
 void make_window() {
   find_pictures();
-  g.window = window_register(-1, TWS_MODAL | TWS_CAPTION, 0, 0, du_x(kDialogW), CAPTION_HEIGHT + du_y(kDialogH),
-                             dialog_proc, nullptr);
+  g.window = window_register(-1, TWS_MODAL | TWS_CAPTION, 0, 0, du_x(kDialogW),
+                             CAPTION_HEIGHT + du_y(kDialogH), dialog_proc, nullptr);
   window_set_title(g.window, "Vindral Options");
   g.ok = push_button(g.window, kOk, "OK", KEY_ENTER);
   g.cancel = push_button(g.window, kCancel, "Cancel", KEY_ESC);
@@ -296,15 +298,17 @@ void make_window() {
   text_set_font(&font_medium, 0, COLOR_NONE);
   text_measure(kUpdateLabel, &tw, &th);
   const int uw = tw + 2 * kLabelMargin > du_x(kUpdate.w) ? tw + 2 * kLabelMargin : du_x(kUpdate.w);
-  g.update = button_register(g.window, BS_PUSH | BS_TEXT | BS_FRAME, px(kUpdate.x + kUpdate.w) - uw, py(kUpdate.y),
-                             uw, du_y(kUpdate.h), 0, kUpdateLabel, 0, 0);
-  g.feedback = button_register(g.window, BS_TOGGLE | BS_ICON | BS_TEXT, px(kFeedback.x), py(kFeedback.y),
-                               du_x(kFeedback.w), du_y(kFeedback.h), kCheckIcon, "FeedBack Mouse Support", 0, 0);
+  g.update = button_register(g.window, BS_PUSH | BS_TEXT | BS_FRAME, px(kUpdate.x + kUpdate.w) - uw,
+                             py(kUpdate.y), uw, du_y(kUpdate.h), 0, kUpdateLabel, 0, 0);
+  g.feedback =
+      button_register(g.window, BS_TOGGLE | BS_ICON | BS_TEXT, px(kFeedback.x), py(kFeedback.y),
+                      du_x(kFeedback.w), du_y(kFeedback.h), kCheckIcon, "FeedBack Mouse Support", 0, 0);
   // The lists last: a dropped list lies over the controls registered before it.
   const int rows_help = (du_y(kHelps.h) - DROPLIST_HEIGHT) / DROPLIST_ROW;
   const int rows_language = (du_y(kLanguages.h) - DROPLIST_HEIGHT) / DROPLIST_ROW;
   g.helps = droplist_create(g.window, px(kHelps.x), py(kHelps.y), du_x(kHelps.w), rows_help);
-  g.languages = droplist_create(g.window, px(kLanguages.x), py(kLanguages.y), du_x(kLanguages.w), rows_language);
+  g.languages =
+      droplist_create(g.window, px(kLanguages.x), py(kLanguages.y), du_x(kLanguages.w), rows_language);
 }
 
 }  // namespace
@@ -327,20 +331,29 @@ int options_dialog() {
 
 int options_feedback_enabled() {
   char value[8];
-  return !(ini_get_text(kConfig, "MAIN", "FeedBackSupport", value, sizeof value) && std::strcmp(value, "0") == 0);
+  return !(ini_get_text(kConfig, "MAIN", "FeedBackSupport", value, sizeof value) &&
+           std::strcmp(value, "0") == 0);
 }
 
 int options_control(int id) {
   if (g.window < 0) return -1;
   switch (id) {
-    case OPTIONS_OK: return g.ok;
-    case OPTIONS_CANCEL: return g.cancel;
-    case OPTIONS_DEFAULT: return g.defaults;
-    case OPTIONS_UPDATE: return g.update;
-    case OPTIONS_FEEDBACK: return g.feedback;
-    case OPTIONS_LANGUAGE: return g.languages;
-    case OPTIONS_HELP: return g.helps;
-    default: return -1;
+    case OPTIONS_OK:
+      return g.ok;
+    case OPTIONS_CANCEL:
+      return g.cancel;
+    case OPTIONS_DEFAULT:
+      return g.defaults;
+    case OPTIONS_UPDATE:
+      return g.update;
+    case OPTIONS_FEEDBACK:
+      return g.feedback;
+    case OPTIONS_LANGUAGE:
+      return g.languages;
+    case OPTIONS_HELP:
+      return g.helps;
+    default:
+      return -1;
   }
 }
 

@@ -31,8 +31,8 @@ constexpr const char* kPicture = "img/intro.jpg";
 constexpr int kBorder = 3;
 constexpr int kFontHeight = -11;  // a character height of 11 pixels
 constexpr int32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kLinkRed = 0xFF0000;
-constexpr int kLinkText = 19;      // "Show the credits"
-constexpr int kOpenCredits = 2;    // how the about window ends when its link was clicked
+constexpr int kLinkText = 19;    // "Show the credits"
+constexpr int kOpenCredits = 2;  // how the about window ends when its link was clicked
 constexpr int kCursorArrow = 0, kCursorWait = 1, kCursorLink = 2;
 constexpr int kWaitSliceMs = 10;
 

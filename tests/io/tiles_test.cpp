@@ -159,6 +159,40 @@ TEST_F(Tiles, RepaintWalkCutsTheRequestToDirtyRuns) {
   EXPECT_TRUE(g_pieces.empty());
 }
 
+TEST_F(Tiles, TheClipHoldsTheWalkInsideItsRectangle) {
+  open(800, 600);
+  io_invalidate(64, 24, 64, 24);  // x 64..127, y 24..47
+  draw_request q{};
+  q.x = 59;
+  q.y = 30;
+  q.sx = 10;
+  q.sy = 20;
+  q.width = 200;
+  q.height = 100;
+  q.piece = record;
+  io_set_clip(80, 35, 30, 100);
+  g_pieces.clear();
+  io_repaint_walk(&q);
+  ASSERT_EQ(g_pieces.size(), 1u);
+  EXPECT_EQ(g_pieces[0].x, 80);
+  EXPECT_EQ(g_pieces[0].sx, 31);  // the source moves along with the cut
+  EXPECT_EQ(g_pieces[0].w, 30);
+  EXPECT_EQ(g_pieces[0].y, 35);
+  EXPECT_EQ(g_pieces[0].sy, 25);
+  EXPECT_EQ(g_pieces[0].h, 13);
+
+  g_pieces.clear();
+  io_set_clip(300, 300, 10, 10);  // clip and dirty tiles do not meet
+  io_repaint_walk(&q);
+  EXPECT_TRUE(g_pieces.empty());
+
+  g_pieces.clear();
+  io_clear_clip();
+  io_repaint_walk(&q);
+  ASSERT_EQ(g_pieces.size(), 1u);
+  EXPECT_EQ(g_pieces[0].x, 64);
+}
+
 TEST_F(Tiles, UpdateListHoldsAtMost2048Rectangles) {
   open(800, 600);
   io_video_begin_paint();

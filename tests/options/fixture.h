@@ -84,9 +84,9 @@ class Game : public ::testing::Test {
     fs::copy_file(built + "/sfiles/ml/vindral.html", data() + "/sfiles/ml/vindral.html");
     setenv("VINDRAL_DATA_DIR", data().c_str(), 1);
     fs::create_directories(scratch_ + "/bin");
-    scratch::script(scratch_ + "/bin/xdg-open",
-                    "for a in \"$@\"; do echo \"$a\"; done >> \"" + scratch_ + "/calls\"\necho \"-- xdg-open\" >> \"" +
-                        scratch_ + "/calls\"");
+    scratch::script(scratch_ + "/bin/xdg-open", "for a in \"$@\"; do echo \"$a\"; done >> \"" + scratch_ +
+                                                    "/calls\"\necho \"-- xdg-open\" >> \"" + scratch_ +
+                                                    "/calls\"");
     setenv("PATH", (scratch_ + "/bin").c_str(), 1);
   }
   ~Game() override {
@@ -114,7 +114,9 @@ class Game : public ::testing::Test {
     for (int waited = 0; waited < 5000; waited += 10) {
       std::string text = read(scratch_ + "/calls");
       size_t n = 0;
-      for (size_t at = text.find("-- xdg-open"); at != std::string::npos; at = text.find("-- xdg-open", at + 1)) n++;
+      for (size_t at = text.find("-- xdg-open"); at != std::string::npos;
+           at = text.find("-- xdg-open", at + 1))
+        n++;
       if (static_cast<int>(n) >= calls) return text;
       usleep(10000);
     }
@@ -130,7 +132,8 @@ class Game : public ::testing::Test {
     io_dialog_set_script(&Script::run, &script_);
   }
   static std::vector<std::function<void()>> idle(int n) { return std::vector<std::function<void()>>(n); }
-  static std::vector<std::function<void()>> join(std::initializer_list<std::vector<std::function<void()>>> parts) {
+  static std::vector<std::function<void()>> join(
+      std::initializer_list<std::vector<std::function<void()>>> parts) {
     std::vector<std::function<void()>> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;

@@ -1,11 +1,12 @@
 // Help requests of the rooms reach the browser (a fake xdg-open) at the page of
 // the chosen help file and the anchor of the topic.
+#include "options/help.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "data/ini.h"
-#include "options/help.h"
 #include "tests/options/fixture.h"
 
 namespace {

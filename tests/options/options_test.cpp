@@ -1,6 +1,8 @@
 // The options dialog and the background colour panel, driven as a player would:
 // the lists of "sfiles/ml", the colour field, the check box, Default, OK and
 // Cancel, and what ends up in "sfiles/config.ini" and on the table.
+#include "options/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,7 @@
 #include "io/video.h"
 #include "options/colour_panel.h"
 #include "options/droplist.h"
-#include "options/options.h"
+#include "options/mlfiles.h"
 #include "options/splash.h"
 #include "tests/options/fixture.h"
 #include "ui/button.h"
@@ -89,8 +91,8 @@ TEST(OptionsRules, TheColourFieldAndThePreviewFollowTheirRules) {
   const struct {
     int x, y, hue, saturation;
   } picks[] = {
-      {0, 64, 0, 50},    {-3, 64, 0, 50},  {179, 64, 358, 50}, {180, 64, 360, 50},
-      {250, 64, 360, 50}, {90, 0, 180, 99}, {90, 1, 180, 99},   {90, 127, 180, 1}, {90, 129, 180, 1},
+      {0, 64, 0, 50},   {-3, 64, 0, 50},  {179, 64, 358, 50}, {180, 64, 360, 50}, {250, 64, 360, 50},
+      {90, 0, 180, 99}, {90, 1, 180, 99}, {90, 127, 180, 1},  {90, 129, 180, 1},
   };
   for (const auto& p : picks) {
     int hue = -1, saturation = -1;
@@ -102,11 +104,12 @@ TEST(OptionsRules, TheColourFieldAndThePreviewFollowTheirRules) {
     int hue, saturation, lightness;
     int32_t rgb;
   } colours[] = {
-      {0, 100, 0, 0xFF0000},   {120, 100, 0, 0x00FF00}, {240, 100, 0, 0x0000FF}, {360, 100, 0, 0xFF0000},
-      {209, 42, 0, 0x4981B5},  {30, 0, 0, 0x7F7F7F},    {0, 100, 100, 0xFFFFFF}, {0, 100, -100, 0x000000},
+      {0, 100, 0, 0xFF0000},  {120, 100, 0, 0x00FF00}, {240, 100, 0, 0x0000FF}, {360, 100, 0, 0xFF0000},
+      {209, 42, 0, 0x4981B5}, {30, 0, 0, 0x7F7F7F},    {0, 100, 100, 0xFFFFFF}, {0, 100, -100, 0x000000},
   };
   for (const auto& c : colours)
-    EXPECT_EQ(options_preview_colour(c.hue, c.saturation, c.lightness), c.rgb) << c.hue << " " << c.saturation;
+    EXPECT_EQ(options_preview_colour(c.hue, c.saturation, c.lightness), c.rgb)
+        << c.hue << " " << c.saturation;
 }
 
 TEST_F(Options, FeedbackIsOffOnlyForAPlainZero) {
@@ -130,13 +133,16 @@ TEST_F(Options, ListsOfferTheFilesOfBothPlacesAndCancelWritesNothing) {
   opt::write(home("sfiles/ml/readme.txt"), "not a language");
   opt::fs::create_directories(home("sfiles/ml/folder.ini"));
   opt::write(home("sfiles/ml/deutsch.html"), "<h1 id=\"context-0\">Hilfe</h1>");
-  opt::write(home(kConfig), "[MAIN]\nUserInterface=francais.ini\nHelpFile=deutsch.hlp\nBackGround=120 80 0\n");
+  opt::write(home(kConfig),
+             "[MAIN]\nUserInterface=francais.ini\nHelpFile=deutsch.hlp\nBackGround=120 80 0\n");
   const std::string before = opt::read(home(kConfig));
 
   bool checked = false;
-  script(opt::Game::join({idle(3), {[&] {
-                            EXPECT_EQ(labels(OPTIONS_LANGUAGE),
-                                      (std::vector<std::string>{"deutsch", "English", "Francais", "italiano"}));
+  script(opt::Game::join({idle(3),
+                          {[&] {
+                            EXPECT_EQ(
+                                labels(OPTIONS_LANGUAGE),
+                                (std::vector<std::string>{"deutsch", "English", "Francais", "italiano"}));
                             EXPECT_EQ(selected(OPTIONS_LANGUAGE), "Francais");
                             EXPECT_EQ(labels(OPTIONS_HELP), (std::vector<std::string>{"deutsch", "English"}));
                             EXPECT_EQ(selected(OPTIONS_HELP), "deutsch");
@@ -174,36 +180,35 @@ TEST_F(Options, OkWritesEveryChoiceAndRepaintsTheTable) {
   const uint32_t table_before = harness::pixel(400, 590);
 
   int fx, fy, fw, fh, px, py;
-  script(opt::Game::join(
-      {idle(3),
-       {[&] {
-          options_control_rect(OPTIONS_FIELD, &fx, &fy, &fw, &fh);
-          centre(OPTIONS_PREVIEW, &px, &py);
-          // The colour the dialog starts from, in the preview; "no" leaves the mouse on.
-          EXPECT_EQ(harness::pixel(px, py), 0x4981B5u);
-          EXPECT_EQ(button_get_state(options_control(OPTIONS_FEEDBACK)), 1);
-          EXPECT_EQ(button_is_enabled(options_control(OPTIONS_FEEDBACK)), 1);
-          click_control(OPTIONS_FEEDBACK);
-          choose(OPTIONS_LANGUAGE, "deutsch");
-        },
-        [&] { choose(OPTIONS_HELP, "deutsch"); },
-        // The left edge of the field's top row, then dragged to its right edge.
-        [&] { harness::mouse_move(fx, fy); },
-        [&] { harness::mouse_down(fx, fy); },
-        [&] {
-          int hue, saturation, lightness;
-          options_get_colour(&hue, &saturation, &lightness);
-          EXPECT_EQ(hue, 0);
-          EXPECT_EQ(saturation, 99);
-          harness::mouse_move(fx + fw - 1, fy + fh - 1, true);
-        },
-        [&] { harness::mouse_up(fx + fw - 1, fy + fh - 1); }},
-       idle(3),
-       {[&] {
-          EXPECT_EQ(harness::pixel(px, py), static_cast<uint32_t>(options_preview_colour(360, 1, 0)));
-          harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/options.bmp");
-          opt::press(SDLK_RETURN);
-        }}}));
+  script(opt::Game::join({idle(3),
+                          {[&] {
+                             options_control_rect(OPTIONS_FIELD, &fx, &fy, &fw, &fh);
+                             centre(OPTIONS_PREVIEW, &px, &py);
+                             // The colour the dialog starts from, in the preview; "no" leaves the mouse on.
+                             EXPECT_EQ(harness::pixel(px, py), 0x4981B5u);
+                             EXPECT_EQ(button_get_state(options_control(OPTIONS_FEEDBACK)), 1);
+                             EXPECT_EQ(button_is_enabled(options_control(OPTIONS_FEEDBACK)), 1);
+                             click_control(OPTIONS_FEEDBACK);
+                             choose(OPTIONS_LANGUAGE, "deutsch");
+                           },
+                           [&] { choose(OPTIONS_HELP, "deutsch"); },
+                           // The left edge of the field's top row, then dragged to its right edge.
+                           [&] { harness::mouse_move(fx, fy); }, [&] { harness::mouse_down(fx, fy); },
+                           [&] {
+                             int hue, saturation, lightness;
+                             options_get_colour(&hue, &saturation, &lightness);
+                             EXPECT_EQ(hue, 0);
+                             EXPECT_EQ(saturation, 99);
+                             harness::mouse_move(fx + fw - 1, fy + fh - 1, true);
+                           },
+                           [&] { harness::mouse_up(fx + fw - 1, fy + fh - 1); }},
+                          idle(3),
+                          {[&] {
+                            EXPECT_EQ(harness::pixel(px, py),
+                                      static_cast<uint32_t>(options_preview_colour(360, 1, 0)));
+                            harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/options.bmp");
+                            opt::press(SDLK_RETURN);
+                          }}}));
   opt::fs::create_directories(VINDRAL_BINARY_DIR "/screenshots");
   EXPECT_EQ(options_dialog(), 1);
   EXPECT_EQ(setting("UserInterface"), "deutsch.ini");
@@ -239,14 +244,34 @@ TEST_F(Options, TheDroppedListTakesTheClickThatClosesIt) {
 
 TEST_F(Options, ALongListScrollsAndKeepsItsItems) {
   start();
-  for (int i = 0; i < 80; i++) opt::write(home("sfiles/ml/lang" + std::to_string(100 + i) + ".ini"), "[MAIN]\n");
-  script({[] {
+  for (int i = 0; i < 80; i++)
+    opt::write(home("sfiles/ml/lang" + std::to_string(100 + i) + ".ini"), "[MAIN]\n");
+  opt::fs::create_directories(VINDRAL_BINARY_DIR "/screenshots");
+  int x = -1, y = -1;
+  script({[] { click_control(OPTIONS_LANGUAGE); }, nullptr,
+          [&] {
             int list = options_control(OPTIONS_LANGUAGE);
-            EXPECT_EQ(droplist_count(list), DROPLIST_MAX_ITEMS);
-            EXPECT_EQ(droplist_add(list, "more", "more.ini"), -1);
-            choose(OPTIONS_LANGUAGE, "lang150");
+            // Too many files: the first ones by name are offered, English besides.
+            EXPECT_EQ(droplist_count(list), ML_MAX_FILES + 1);
+            EXPECT_EQ(droplist_label(list, droplist_count(list) - 1),
+                      "lang" + std::to_string(100 + ML_MAX_FILES - 1));
+            for (int i = 0; i < droplist_count(list); i++)
+              if (std::string(droplist_label(list, i)) == "lang150") droplist_item_point(list, i, &x, &y);
+            harness::mouse_move(x, y);
+          },
+          nullptr, nullptr,
+          [&] {
+            // The list scrolled down to the item, which lights up under the mouse.
+            harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/options_list.bmp");
+            EXPECT_EQ(harness::pixel(x + 60, y), static_cast<uint32_t>(ge_color(GE_SELECTION)));
+            opt::click(x, y);
           },
           [] {
+            EXPECT_EQ(selected(OPTIONS_LANGUAGE), "lang150");
+            int list = options_control(OPTIONS_LANGUAGE);
+            while (droplist_add(list, "more", "more.ini") >= 0) {
+            }
+            EXPECT_EQ(droplist_count(list), DROPLIST_MAX_ITEMS);
             EXPECT_EQ(selected(OPTIONS_LANGUAGE), "lang150");
             opt::press(SDLK_ESCAPE);
           }});
@@ -279,7 +304,8 @@ TEST_F(ColourPanel, AClickOnTheFieldIsTheNewColourOfTheTable) {
   EXPECT_NE(harness::pixel(400, 590), before);
 
   // The bottom row, far right.
-  script({nullptr, [this] { field_click(COLOUR_FIELD_X + COLOUR_FIELD_W - 1, COLOUR_FIELD_Y + COLOUR_FIELD_H - 1); }});
+  script({nullptr,
+          [this] { field_click(COLOUR_FIELD_X + COLOUR_FIELD_W - 1, COLOUR_FIELD_Y + COLOUR_FIELD_H - 1); }});
   EXPECT_EQ(colour_panel_run(), 1);
   EXPECT_EQ(setting("BackGround"), "358 0 0");
 }
@@ -320,7 +346,8 @@ class StartOptions : public opt::Game {
 };
 
 TEST_F(StartOptions, OkWritesTheChoicesAndTheGameComesUp) {
-  script({nullptr, [] {
+  script({nullptr,
+          [] {
             EXPECT_TRUE(texts().empty()) << "the splash waits for the dialog";
             EXPECT_FALSE(splash_is_open());
             int x, y;

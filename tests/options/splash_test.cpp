@@ -1,6 +1,8 @@
 // The splash while the game starts, the about window with its link and web
 // address, and the scrolling credits. Frames of each are saved in the build
 // directory (screenshots/splash.bmp, about.bmp, credits.bmp) for a look by eye.
+#include "options/splash.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "io/video.h"
 #include "options/credits.h"
-#include "options/splash.h"
 #include "tests/options/fixture.h"
 #include "ui/window.h"
 
@@ -78,11 +79,14 @@ TEST_F(Splash, ShowsTheProgressOfTheStartAndCloses) {
     EXPECT_TRUE(s.open) << s.text;
     texts.push_back(s.text);
   }
-  ASSERT_EQ(texts.size(), 5u);
+  // The rooms may add lines of their own (the shelf names its boxes) between the steps.
+  ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts[0], "MAPI NO") << "no xdg-email on this PATH";
-  EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()),
-            (std::vector<std::string>{"Initializing Store Room", "Initializing Create Room",
-                                      "Initializing Gallery Room", "Initializing Play Room"}));
+  std::vector<std::string> steps;
+  for (const std::string& t : texts)
+    if (t.rfind("Initializing ", 0) == 0) steps.push_back(t);
+  EXPECT_EQ(steps, (std::vector<std::string>{"Initializing Store Room", "Initializing Create Room",
+                                             "Initializing Gallery Room", "Initializing Play Room"}));
   // Under the manual clock the splash does not wait its four seconds.
   EXPECT_FALSE(splash_is_open());
   harness::advance(3);
@@ -114,36 +118,36 @@ TEST_F(Splash, AboutOpensTheCreditsAndTheWebPageAndClosesOnAClick) {
   opt::fs::create_directories(kShots);
   int scrolled = -1, most = 0;
   bool wrapped = false;
-  std::vector<std::function<void()>> steps = {
-      nullptr,
-      nullptr,
-      [&] {
-        EXPECT_EQ(window_get_modal(), about_window());
-        harness::save_bmp(kShots + "about.bmp");
-        int x, y, w, h;
-        about_link_rect(&x, &y, &w, &h);
-        EXPECT_GT(w, 40);
-        EXPECT_GT(red_pixels(x, y, w, h), 10) << "the red link";
-        about_web_rect(&x, &y, &w, &h);
-        opt::click(x + w / 2, y + h / 2);
-      },
-      [&] {
-        EXPECT_EQ(window_get_modal(), about_window()) << "the web address leaves the window up";
-        int x, y, w, h;
-        about_link_rect(&x, &y, &w, &h);
-        opt::click(x + w / 2, y + h / 2);
-      },
-      nullptr,
-      [&] {
-        EXPECT_EQ(window_get_modal(), credits_window());
-        EXPECT_EQ(credits_scroll(), 0);
-        io_clock_advance(500);
-      },
-      nullptr,
-      [&] {
-        scrolled = credits_scroll();
-        harness::save_bmp(kShots + "credits.bmp");
-      }};
+  std::vector<std::function<void()>> steps = {nullptr,
+                                              nullptr,
+                                              [&] {
+                                                EXPECT_EQ(window_get_modal(), about_window());
+                                                harness::save_bmp(kShots + "about.bmp");
+                                                int x, y, w, h;
+                                                about_link_rect(&x, &y, &w, &h);
+                                                EXPECT_GT(w, 40);
+                                                EXPECT_GT(red_pixels(x, y, w, h), 10) << "the red link";
+                                                about_web_rect(&x, &y, &w, &h);
+                                                opt::click(x + w / 2, y + h / 2);
+                                              },
+                                              [&] {
+                                                EXPECT_EQ(window_get_modal(), about_window())
+                                                    << "the web address leaves the window up";
+                                                int x, y, w, h;
+                                                about_link_rect(&x, &y, &w, &h);
+                                                opt::click(x + w / 2, y + h / 2);
+                                              },
+                                              nullptr,
+                                              [&] {
+                                                EXPECT_EQ(window_get_modal(), credits_window());
+                                                EXPECT_EQ(credits_scroll(), 0);
+                                                io_clock_advance(500);
+                                              },
+                                              nullptr,
+                                              [&] {
+                                                scrolled = credits_scroll();
+                                                harness::save_bmp(kShots + "credits.bmp");
+                                              }};
   // The text rises until it has gone, then comes in again from the bottom.
   for (int i = 0; i < 60; i++) {
     steps.push_back([&] {
