@@ -201,4 +201,19 @@ TEST_F(StoreRoom, TheShelfComesBackScaledToAnotherScreen) {
   EXPECT_EQ(a->is_new, 0);
 }
 
+TEST_F(StoreRoom, AnotherPuzzlesDirectoryIsNamedOnTheTable) {
+  std::string other = path("elsewhere");
+  std::filesystem::create_directories(other);
+  add_box({"Alpha", 320, 240});
+  std::filesystem::rename(path("puzzles/Alpha.pzl"), other + "/Alpha.pzl");
+  ASSERT_TRUE(harness::start({"-window", "800x600", "-path", other}, home_));
+  frames(2);
+  EXPECT_NE(box_find("Alpha"), nullptr);
+  EXPECT_STREQ(box_dir(), other.c_str());
+  int white = 0;  // letters in white
+  for (int y = 25; y < 40; y++)
+    for (int x = 5; x < 200; x++) white += (harness::pixel(x, y) & 0xF0F0F0) == 0xF0F0F0 ? 1 : 0;
+  EXPECT_GT(white, 50);
+}
+
 }  // namespace
