@@ -31,6 +31,7 @@
 namespace {
 
 constexpr const char* kConfig = "sfiles/config.ini";
+constexpr const char* kSkin = "sfiles/skin.ini";
 constexpr const char* kFieldPicture = "img/colors.img";   // the colour field
 constexpr const char* kMousePicture = "img/fbmouse.img";  // the force-feedback mouse
 constexpr const char* kDefaultHelp = "vindral.html";      // "English" stands for it
@@ -178,6 +179,21 @@ void fill_list(int list, const char* ext, const char* value_ext, const char* ski
   io_mem_free(files);
 }
 
+// The table's own colour, the skin's, so that OK with the colour untouched
+// leaves the table as it was; without one in the skin, the dialog's old default.
+void default_colour() {
+  g.hue = OPTIONS_DEFAULT_HUE;
+  g.saturation = OPTIONS_DEFAULT_SATURATION;
+  g.lightness = OPTIONS_DEFAULT_LIGHTNESS;
+  char text[64];
+  int hsl[3];
+  if (ini_get_text(kSkin, "BACKGROUND", "Color", text, sizeof text) && ini_parse_ints(text, hsl, 3) == 3) {
+    g.hue = hsl[0];
+    g.saturation = hsl[1];
+    g.lightness = hsl[2];
+  }
+}
+
 void read_settings() {
   char value[DROPLIST_VALUE_SIZE] = "";
   fill_list(g.languages, ".ini", ".ini", nullptr);
@@ -188,9 +204,7 @@ void read_settings() {
   ini_get_text(kConfig, "MAIN", "HelpFile", value, sizeof value);
   select_value(g.helps, value);
 
-  g.hue = OPTIONS_DEFAULT_HUE;
-  g.saturation = OPTIONS_DEFAULT_SATURATION;
-  g.lightness = OPTIONS_DEFAULT_LIGHTNESS;
+  default_colour();
   char text[64];
   int hsl[3];
   if (ini_get_text(kConfig, "MAIN", "BackGround", text, sizeof text) && ini_parse_ints(text, hsl, 3) == 3) {
@@ -206,9 +220,7 @@ void read_settings() {
 void restore_defaults() {
   select_value(g.languages, "");
   select_value(g.helps, "");
-  g.hue = OPTIONS_DEFAULT_HUE;
-  g.saturation = OPTIONS_DEFAULT_SATURATION;
-  g.lightness = OPTIONS_DEFAULT_LIGHTNESS;
+  default_colour();
   button_set_state(g.feedback, 1);
   window_invalidate(g.window);
 }

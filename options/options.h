@@ -20,7 +20,9 @@ enum : int {
   OPTIONS_MOUSE = 108,     // the picture of the force-feedback mouse
 };
 
-// The colour the dialog starts from when the player never chose one.
+// The colour the dialog starts from when the player never chose one, and
+// "Default" restores: the skin's colour of the table ([BACKGROUND] "Color"),
+// else this one.
 constexpr int OPTIONS_DEFAULT_HUE = 209, OPTIONS_DEFAULT_SATURATION = 42, OPTIONS_DEFAULT_LIGHTNESS = 0;
 
 // Start-up: finds the dialog's two pictures (a missing one ends the game) and

@@ -35,6 +35,21 @@ int table_proc(int, io_event* e) {
   return 0;
 }
 
+// The skin's colour of the table: hue, saturation, lightness.
+std::vector<int> skin_colour() {
+  char text[64] = "";
+  int hsl[3] = {};
+  ini_get_text("sfiles/skin.ini", "BACKGROUND", "Color", text, sizeof text);
+  EXPECT_EQ(ini_parse_ints(text, hsl, 3), 3);
+  return {hsl[0], hsl[1], hsl[2]};
+}
+
+std::vector<int> dialog_colour() {
+  int hue, saturation, lightness;
+  options_get_colour(&hue, &saturation, &lightness);
+  return {hue, saturation, lightness};
+}
+
 void centre(int id, int* x, int* y) {
   int w, h;
   options_control_rect(id, x, y, &w, &h);
@@ -146,9 +161,7 @@ TEST_F(Options, ListsOfferTheFilesOfBothPlacesAndCancelWritesNothing) {
                             EXPECT_EQ(selected(OPTIONS_LANGUAGE), "Francais");
                             EXPECT_EQ(labels(OPTIONS_HELP), (std::vector<std::string>{"deutsch", "English"}));
                             EXPECT_EQ(selected(OPTIONS_HELP), "deutsch");
-                            int hue, saturation, lightness;
-                            options_get_colour(&hue, &saturation, &lightness);
-                            EXPECT_EQ(hue * 10000 + saturation * 100 + lightness, 1208000);
+                            EXPECT_EQ(dialog_colour(), (std::vector<int>{120, 80, 0}));
                             // No force-feedback mouse here: the box shows the setting but cannot change.
                             EXPECT_EQ(button_get_state(options_control(OPTIONS_FEEDBACK)), 1);
                             EXPECT_EQ(button_is_enabled(options_control(OPTIONS_FEEDBACK)), 0);
@@ -159,9 +172,7 @@ TEST_F(Options, ListsOfferTheFilesOfBothPlacesAndCancelWritesNothing) {
                           {[&] {
                             EXPECT_EQ(selected(OPTIONS_LANGUAGE), "English");
                             EXPECT_EQ(selected(OPTIONS_HELP), "English");
-                            int hue, saturation, lightness;
-                            options_get_colour(&hue, &saturation, &lightness);
-                            EXPECT_EQ(hue * 10000 + saturation * 100 + lightness, 2094200);
+                            EXPECT_EQ(dialog_colour(), skin_colour()) << "the table's own colour";
                             checked = true;
                             opt::press(SDLK_ESCAPE);
                           }}}));
@@ -180,35 +191,37 @@ TEST_F(Options, OkWritesEveryChoiceAndRepaintsTheTable) {
   const uint32_t table_before = harness::pixel(400, 590);
 
   int fx, fy, fw, fh, px, py;
-  script(opt::Game::join({idle(3),
-                          {[&] {
-                             options_control_rect(OPTIONS_FIELD, &fx, &fy, &fw, &fh);
-                             centre(OPTIONS_PREVIEW, &px, &py);
-                             // The colour the dialog starts from, in the preview; "no" leaves the mouse on.
-                             EXPECT_EQ(harness::pixel(px, py), 0x4981B5u);
-                             EXPECT_EQ(button_get_state(options_control(OPTIONS_FEEDBACK)), 1);
-                             EXPECT_EQ(button_is_enabled(options_control(OPTIONS_FEEDBACK)), 1);
-                             click_control(OPTIONS_FEEDBACK);
-                             choose(OPTIONS_LANGUAGE, "deutsch");
-                           },
-                           [&] { choose(OPTIONS_HELP, "deutsch"); },
-                           // The left edge of the field's top row, then dragged to its right edge.
-                           [&] { harness::mouse_move(fx, fy); }, [&] { harness::mouse_down(fx, fy); },
-                           [&] {
-                             int hue, saturation, lightness;
-                             options_get_colour(&hue, &saturation, &lightness);
-                             EXPECT_EQ(hue, 0);
-                             EXPECT_EQ(saturation, 99);
-                             harness::mouse_move(fx + fw - 1, fy + fh - 1, true);
-                           },
-                           [&] { harness::mouse_up(fx + fw - 1, fy + fh - 1); }},
-                          idle(3),
-                          {[&] {
-                            EXPECT_EQ(harness::pixel(px, py),
-                                      static_cast<uint32_t>(options_preview_colour(360, 1, 0)));
-                            harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/options.bmp");
-                            opt::press(SDLK_RETURN);
-                          }}}));
+  script(opt::Game::join(
+      {idle(3),
+       {[&] {
+          options_control_rect(OPTIONS_FIELD, &fx, &fy, &fw, &fh);
+          centre(OPTIONS_PREVIEW, &px, &py);
+          // The colour the dialog starts from, in the preview; "no" leaves the mouse on.
+          const std::vector<int> skin = skin_colour();
+          EXPECT_EQ(harness::pixel(px, py),
+                    static_cast<uint32_t>(options_preview_colour(skin[0], skin[1], skin[2])));
+          EXPECT_EQ(button_get_state(options_control(OPTIONS_FEEDBACK)), 1);
+          EXPECT_EQ(button_is_enabled(options_control(OPTIONS_FEEDBACK)), 1);
+          click_control(OPTIONS_FEEDBACK);
+          choose(OPTIONS_LANGUAGE, "deutsch");
+        },
+        [&] { choose(OPTIONS_HELP, "deutsch"); },
+        // The left edge of the field's top row, then dragged to its right edge.
+        [&] { harness::mouse_move(fx, fy); }, [&] { harness::mouse_down(fx, fy); },
+        [&] {
+          int hue, saturation, lightness;
+          options_get_colour(&hue, &saturation, &lightness);
+          EXPECT_EQ(hue, 0);
+          EXPECT_EQ(saturation, 99);
+          harness::mouse_move(fx + fw - 1, fy + fh - 1, true);
+        },
+        [&] { harness::mouse_up(fx + fw - 1, fy + fh - 1); }},
+       idle(3),
+       {[&] {
+         EXPECT_EQ(harness::pixel(px, py), static_cast<uint32_t>(options_preview_colour(360, 1, 0)));
+         harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/options.bmp");
+         opt::press(SDLK_RETURN);
+       }}}));
   opt::fs::create_directories(VINDRAL_BINARY_DIR "/screenshots");
   EXPECT_EQ(options_dialog(), 1);
   EXPECT_EQ(setting("UserInterface"), "deutsch.ini");
@@ -217,6 +230,18 @@ TEST_F(Options, OkWritesEveryChoiceAndRepaintsTheTable) {
   EXPECT_EQ(setting("FeedBackSupport"), "0");
   harness::advance(3);
   EXPECT_NE(harness::pixel(400, 590), table_before) << "the table keeps its old colour";
+}
+
+TEST_F(Options, OkWithTheColourUntouchedLeavesTheTableAsItWas) {
+  start();
+  const uint32_t before = harness::pixel(400, 590);
+  script({nullptr, [] { opt::press(SDLK_RETURN); }});
+  EXPECT_EQ(options_dialog(), 1);
+  const std::vector<int> skin = skin_colour();
+  EXPECT_EQ(setting("BackGround"),
+            std::to_string(skin[0]) + " " + std::to_string(skin[1]) + " " + std::to_string(skin[2]));
+  harness::advance(3);
+  EXPECT_EQ(harness::pixel(400, 590), before);
 }
 
 TEST_F(Options, TheDroppedListTakesTheClickThatClosesIt) {
