@@ -662,6 +662,10 @@ bool make_sprite(Sprite& sp, const piece& p, const IMG* mask) {
 
 // The sprite of piece p as it is now, made when missing or out of date; null when it cannot have one.
 const Sprite* sprite_of(const piece& p, const IMG* mask) {
+  // Only pieces of the table have a place for a sprite.
+  uintptr_t at = reinterpret_cast<uintptr_t>(&p), first = reinterpret_cast<uintptr_t>(pieces());
+  if (piece_count() <= 0 || at < first || at >= first + sizeof(piece) * static_cast<size_t>(piece_count()))
+    return nullptr;
   if (g.sprites_of != pieces() || g.sprite_count != piece_count()) {
     forget_sprites();
     g.sprite_count = piece_count();
@@ -669,7 +673,7 @@ const Sprite* sprite_of(const piece& p, const IMG* mask) {
     g.sprites = static_cast<Sprite*>(io_mem_alloc(sizeof(Sprite) * static_cast<size_t>(g.sprite_count)));
     std::memset(static_cast<void*>(g.sprites), 0, sizeof(Sprite) * static_cast<size_t>(g.sprite_count));
   }
-  Sprite& sp = g.sprites[&p - pieces()];
+  Sprite& sp = g.sprites[(at - first) / sizeof(piece)];
   int selected = p.selected != 0;
   if (sp.block != nullptr && sp.mask == mask && sp.angle == p.angle && sp.selected == selected &&
       sp.pic_x == p.pic_x && sp.pic_y == p.pic_y)
