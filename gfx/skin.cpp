@@ -251,6 +251,10 @@ const ge_element* ge_frame_piece(int number) {
   return &piece(number);
 }
 
+const ge_element* ge_element_rect(int number) {
+  return number >= 0 && number < GE_ELEMENTS ? &kElements[number] : nullptr;
+}
+
 void ge_draw_piece(const IMG* sheet, const ge_element* p, int x, int y) {
   g_blit(sheet, x, y, p->x, p->y, p->w, p->h);
 }

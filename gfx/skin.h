@@ -93,6 +93,8 @@ void ge_draw_piece(const IMG* sheet, const ge_element* piece, int x, int y);
 // The piece repeated over (x0, y0) up to, not including, (x1, y1), the last
 // column and row clipped; flags 1 makes the area one piece wide, 2 one piece high.
 void ge_tile_piece(const IMG* sheet, const ge_element* piece, int x0, int y0, int x1, int y1, int flags);
+// The element of "img/active.img" of that number (0..48), or null outside the table.
+const ge_element* ge_element_rect(int number);
 // Element number of "img/active.img" at (x, y).
 void ge_draw_element(int number, int x, int y);
 // Size of an element (0 x 0 for a number outside the table).

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/skin.h"
 #include "tools/art.h"
 
 namespace {
@@ -204,32 +205,27 @@ std::function<double(double, double)> glyph_cover(const Glyph& g, double cx, dou
 struct Box {
   int x, y, w, h;
 };
-const Box kElement[49] = {
-    {60, 0, 18, 18},    {60, 18, 18, 18},   {78, 0, 18, 18},    {78, 18, 18, 18},   {60, 58, 18, 18},
-    {60, 76, 18, 18},   {78, 58, 18, 18},   {78, 76, 18, 18},   {96, 58, 18, 18},   {96, 76, 18, 18},
-    {114, 58, 18, 18},  {114, 76, 18, 18},  {132, 58, 18, 18},  {132, 76, 18, 18},  {150, 58, 18, 18},
-    {150, 76, 18, 18},  {168, 58, 18, 18},  {168, 76, 18, 18},  {96, 0, 18, 18},    {96, 18, 18, 18},
-    {114, 0, 18, 18},   {114, 18, 18, 18},  {132, 0, 18, 18},   {132, 18, 18, 18},  {0, 112, 24, 24},
-    {0, 136, 24, 24},   {84, 112, 24, 24},  {84, 136, 24, 24},  {114, 112, 18, 24}, {114, 136, 18, 24},
-    {0, 76, 6, 18},     {24, 112, 12, 24},  {36, 112, 12, 24},  {48, 112, 12, 24},  {60, 112, 12, 24},
-    {78, 94, 18, 18},   {60, 94, 18, 18},   {0, 160, 48, 48},   {48, 160, 48, 48},  {96, 160, 48, 48},
-    {132, 112, 32, 32}, {0, 208, 32, 32},   {0, 240, 32, 32},   {32, 208, 32, 32},  {32, 240, 32, 32},
-    {64, 208, 32, 32},  {64, 240, 32, 32},  {150, 0, 20, 20},   {150, 20, 20, 20},
-};
+// The element table is the game's own: the sheet is drawn where the game reads it.
+const Box& element(int n) {
+  static Box boxes[GE_ELEMENTS];
+  const ge_element* e = ge_element_rect(n);
+  boxes[n] = {e->x, e->y, e->w, e->h};
+  return boxes[n];
+}
 
 // Draws `sd` (a distance function in element coordinates) into element n.
 void el_shape(Canvas& cv, int n, Rgb c, const std::function<double(double, double)>& sd, double alpha = 1) {
-  const Box& b = kElement[n];
+  const Box& b = element(n);
   cv.shape(b.x, b.y, b.w, b.h, c, [&](double x, double y) { return sd(x - b.x, y - b.y); }, alpha);
 }
 void el_cover(Canvas& cv, int n, Rgb c, const std::function<double(double, double)>& cover) {
-  const Box& b = kElement[n];
+  const Box& b = element(n);
   cv.lay(b.x, b.y, b.w, b.h, [&](double x, double y) { return paint(c, cover(x - b.x, y - b.y)); });
 }
 
 // A round push button face (the 32 x 32 tool icons and step buttons).
 void round_button(Canvas& cv, int n, bool active) {
-  const Box& b = kElement[n];
+  const Box& b = element(n);
   double c = b.w / 2.0, r = b.w / 2.0 - 1.5;
   el_shape(cv, n, Rgb{0, 0, 0}, [&](double x, double y) { return sd_circle(x, y, c + 0.8, c + 1.2, r); }, 0.3);
   el_shape(cv, n, kDarkWalnut, [&](double x, double y) { return sd_circle(x, y, c, c, r); });
@@ -279,7 +275,7 @@ void draw_elements(Canvas& cv, FT_Face bold) {
   // where it ends (the close button is its right end), so they carry the bar
   // under their light marks
   for (int n = 18; n <= 23; n++) {
-    const Box& b = kElement[n];
+    const Box& b = element(n);
     double at = n >= 22 ? 182 : 150;  // where along a 200-pixel bar
     cv.lay(b.x, b.y, b.w, b.h, [&](double x, double y) { return caption_point(x - b.x + at, y - b.y, 200); });
   }
@@ -307,7 +303,7 @@ void draw_elements(Canvas& cv, FT_Face bold) {
   for (int on = 0; on < 2; on++) {
     el_shape(cv, 28 + on, Rgb{0, 0, 0}, [](double x, double y) { return sd_box(x, y, 9.8, 12.8, 6.5, 10, 3); }, 0.3);
     el_shape(cv, 28 + on, kDarkWalnut, [](double x, double y) { return sd_box(x, y, 9, 12, 6.5, 10, 3); });
-    const Box& b = kElement[28 + on];
+    const Box& b = element(28 + on);
     cv.lay(b.x, b.y, b.w, b.h, [&](double x, double y) {
       double lx = x - b.x, ly = y - b.y;
       if (sd_box(lx, ly, 9, 12, 5.3, 8.8, 2) >= 0) return Px{};
@@ -349,7 +345,7 @@ void draw_elements(Canvas& cv, FT_Face bold) {
   // 37 finished: a brass medal with a tick; 38 started: a green disc half filled
   el_shape(cv, 37, Rgb{0, 0, 0}, [](double x, double y) { return sd_circle(x, y, 25.5, 26, 15); }, 0.35);
   el_shape(cv, 37, Rgb{150, 110, 30}, [](double x, double y) { return sd_circle(x, y, 24, 24, 15); });
-  cv.lay(kElement[37].x, kElement[37].y, 48, 48, [](double x, double y) {
+  cv.lay(element(37).x, element(37).y, 48, 48, [](double x, double y) {
     double lx = x - 0, ly = y - 160;
     if (sd_circle(lx, ly, 24, 24, 13.2) >= 0) return Px{};
     return paint(mix(Rgb{255, 236, 150}, Rgb{226, 168, 40}, std::clamp((ly - 11) / 26, 0.0, 1.0)), 1);

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "gfx/skin.h"
+
 namespace {
 
 uint32_t le(const std::string& s, size_t at) {
@@ -42,18 +44,11 @@ Sheet load(const char* name) {
 struct Rect {
   int x, y, w, h;
 };
-const Rect kElements[49] = {
-    {60, 0, 18, 18},    {60, 18, 18, 18},   {78, 0, 18, 18},    {78, 18, 18, 18},   {60, 58, 18, 18},
-    {60, 76, 18, 18},   {78, 58, 18, 18},   {78, 76, 18, 18},   {96, 58, 18, 18},   {96, 76, 18, 18},
-    {114, 58, 18, 18},  {114, 76, 18, 18},  {132, 58, 18, 18},  {132, 76, 18, 18},  {150, 58, 18, 18},
-    {150, 76, 18, 18},  {168, 58, 18, 18},  {168, 76, 18, 18},  {96, 0, 18, 18},    {96, 18, 18, 18},
-    {114, 0, 18, 18},   {114, 18, 18, 18},  {132, 0, 18, 18},   {132, 18, 18, 18},  {0, 112, 24, 24},
-    {0, 136, 24, 24},   {84, 112, 24, 24},  {84, 136, 24, 24},  {114, 112, 18, 24}, {114, 136, 18, 24},
-    {0, 76, 6, 18},     {24, 112, 12, 24},  {36, 112, 12, 24},  {48, 112, 12, 24},  {60, 112, 12, 24},
-    {78, 94, 18, 18},   {60, 94, 18, 18},   {0, 160, 48, 48},   {48, 160, 48, 48},  {96, 160, 48, 48},
-    {132, 112, 32, 32}, {0, 208, 32, 32},   {0, 240, 32, 32},   {32, 208, 32, 32},  {32, 240, 32, 32},
-    {64, 208, 32, 32},  {64, 240, 32, 32},  {150, 0, 20, 20},   {150, 20, 20, 20},
-};
+// The game's own element table: the sheets must fill it.
+Rect element(int n) {
+  const ge_element* e = ge_element_rect(n);
+  return {e->x, e->y, e->w, e->h};
+}
 
 // Frame piece n of the 5 x 5 grid.
 Rect piece(int n) {
@@ -73,7 +68,10 @@ TEST(SkinSheets, PremultipliedAndLargeEnoughForEveryPiece) {
     SCOPED_TRACE(name);
     Sheet s = load(name);
     ASSERT_GT(s.w, 0);
-    for (const Rect& r : kElements) EXPECT_TRUE(r.x + r.w <= s.w && r.y + r.h <= s.h);
+    for (int n = 0; n < GE_ELEMENTS; n++) {
+      const Rect r = element(n);
+      EXPECT_TRUE(r.x + r.w <= s.w && r.y + r.h <= s.h) << "element " << n;
+    }
     int bad = 0;
     for (int y = 0; y < s.h; y++)
       for (int x = 0; x < s.w; x++)
@@ -117,10 +115,10 @@ TEST(SkinSheets, ElementsAreDrawnAndChangeWhenActive) {
         for (int c = 0; c < 3; c++) n += s.colour(a.x + x, a.y + y, c) != s.colour(b.x + x, b.y + y, c);
     return n;
   };
-  for (int n = 0; n < 49; n++) EXPECT_GT(ink(kElements[n]), kElements[n].w) << "element " << n;
+  for (int n = 0; n < 49; n++) EXPECT_GT(ink(element(n)), element(n).w) << "element " << n;
   // pairs drawn as n when idle and n + 1 when active (buttons and the minimise spot)
   for (int n : {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 41, 43, 45, 47})
-    EXPECT_GT(differ(kElements[n], kElements[n + 1]), 10) << "element " << n;
+    EXPECT_GT(differ(element(n), element(n + 1)), 10) << "element " << n;
 }
 
 }  // namespace
