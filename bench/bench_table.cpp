@@ -126,7 +126,8 @@ BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 // Every piece unturned (0) or at its quarter turn (1), as a puzzle without
 // or with turned pieces lies after the shuffle.
 void turn_pieces(int turned) {
-  for (int i = 0; i < piece_count(); i++) pieces()[i].angle = turned ? scene().turns[static_cast<size_t>(i)] : 0;
+  for (int i = 0; i < piece_count(); i++)
+    pieces()[i].angle = turned ? scene().turns[static_cast<size_t>(i)] : 0;
   io_invalidate(0, 0, kW, kH);
   paint();
 }

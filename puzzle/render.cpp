@@ -329,7 +329,8 @@ void span_shadow(const Span& s) {
   const int32_t du = s.du, dv = s.dv;
   uint8_t* d = s.dst;
   int32_t u = s.u, v = s.v;
-  for (int i = s.count; i > 0; i--, d += 3, u += du, v += dv) shadow_pixel(d, src[(v >> 16) * pitch + (u >> 16)], darken);
+  for (int i = s.count; i > 0; i--, d += 3, u += du, v += dv)
+    shadow_pixel(d, src[(v >> 16) * pitch + (u >> 16)], darken);
 }
 
 void span_shadow_right(const Span& s) {
@@ -497,7 +498,8 @@ void blit_right(const IMG* image, int angle, const dpoint& corner, const Clip& c
       int a0 = ax.y > 0 ? sy : sy - (w - 1), a1 = ax.y > 0 ? sy + w - 1 : sy;
       runs_along_column(clip, sx, a0, a1, [&](int r0, int r1) {
         int u0 = ax.y > 0 ? r0 - sy : sy - r1;
-        uint8_t* d = screen.buf + static_cast<ptrdiff_t>(sy + u0 * ax.y) * pitch + static_cast<ptrdiff_t>(sx) * 3;
+        uint8_t* d =
+            screen.buf + static_cast<ptrdiff_t>(sy + u0 * ax.y) * pitch + static_cast<ptrdiff_t>(sx) * 3;
         run(v, u0, d, ax.y * pitch, r1 - r0 + 1);
       });
     }
@@ -551,7 +553,8 @@ struct Walk {
 
 Walk walk_of(const Turn& t) {
   int back = (360 - t.angle) % 360;
-  return {rotate_point_int({t.dx, t.dy}, back), rotate_point_int({1, 0}, back), rotate_point_int({0, 1}, back)};
+  return {rotate_point_int({t.dx, t.dy}, back), rotate_point_int({1, 0}, back),
+          rotate_point_int({0, 1}, back)};
 }
 
 inline io_point mask_at(const Walk& w, int x, int y) {
@@ -746,9 +749,10 @@ void draw_sprite(const Sprite& sp, const dpoint& corner, const Clip& clip) {
 void blit_shadow(const piece& p, const IMG* shadow, const Clip& clip) {
   const uint8_t* base = img_pixels(shadow);
   const ptrdiff_t pitch = shadow->pitch;
-  blit_right(shadow, p.angle, p.shadow_corners[0], clip, [&](int v, int u0, uint8_t* d, ptrdiff_t step, int n) {
-    shadow_run(base + v * pitch + u0, d, step, n);
-  });
+  blit_right(shadow, p.angle, p.shadow_corners[0], clip,
+             [&](int v, int u0, uint8_t* d, ptrdiff_t step, int n) {
+               shadow_run(base + v * pitch + u0, d, step, n);
+             });
 }
 
 // Makes the light and shade tables' brightness of one normal code.
@@ -797,7 +801,8 @@ void set_source(const IMG* image, const IMG* picture, int pic_x, int pic_y, int 
   s.src_w = image->width;
   s.src_h = image->height;
   if (picture != nullptr)
-    s.pic = img_pixels(picture) + static_cast<ptrdiff_t>(pic_y) * picture->pitch + static_cast<ptrdiff_t>(pic_x) * 3;
+    s.pic = img_pixels(picture) + static_cast<ptrdiff_t>(pic_y) * picture->pitch +
+            static_cast<ptrdiff_t>(pic_x) * 3;
   s.pic_pitch = picture != nullptr ? picture->pitch : 0;
   s.rotation = rotation;
 }

@@ -135,7 +135,8 @@ TEST_F(Spans, PieceRuleOfEveryKind) {
     EXPECT_EQ(channels(12), (std::vector<int>{40, 80, 120})) << kind;
     // Half covered: half table, half lit picture.
     std::vector<int> half;
-    for (int c = 0; c < 3; c++) half.push_back(blend_rule(16, 16, kTable[c], c == 2 && selected ? 255 : kPic[3][c]));
+    for (int c = 0; c < 3; c++)
+      half.push_back(blend_rule(16, 16, kTable[c], c == 2 && selected ? 255 : kPic[3][c]));
     EXPECT_EQ(channels(13), half) << kind;
     // Neither side of the row is touched.
     EXPECT_EQ(channels(9), (std::vector<int>{40, 80, 120}));
@@ -243,8 +244,8 @@ TEST_F(Pieces, RightAngleShortCutsLandWhereFixedPointStepsDo) {
           io_flush_tiles();
           io_video_end_paint();
         }
-        std::string what = "angle " + std::to_string(angle) + (selected ? " selected" : "") +
-                           (which ? " shadow" : " piece");
+        std::string what =
+            "angle " + std::to_string(angle) + (selected ? " selected" : "") + (which ? " shadow" : " piece");
         EXPECT_TRUE(frames[0] == frames[1]) << what << ": whole-pixel steps";
         EXPECT_TRUE(frames[0] == frames[2]) << what << ": mask rows";
         int changed = 0;
@@ -373,8 +374,8 @@ TEST_F(Pieces, GoldenFrame) {
   struct Place {
     int index, x, y, angle, selected, lifted;
   } places[] = {
-      {7, 360, 20, 0, 0, 0},    {8, 460, 110, 90, 0, 0},  {9, 460, 230, 180, 0, 0}, {13, 340, 330, 270, 0, 0},
-      {12, 170, 250, 45, 0, 0}, {10, 30, 270, 0, 1, 0},  {14, 560, 300, 90, 1, 0},  {11, 250, 160, 0, 0, 1},
+      {7, 360, 20, 0, 0, 0},    {8, 460, 110, 90, 0, 0}, {9, 460, 230, 180, 0, 0}, {13, 340, 330, 270, 0, 0},
+      {12, 170, 250, 45, 0, 0}, {10, 30, 270, 0, 1, 0},  {14, 560, 300, 90, 1, 0}, {11, 250, 160, 0, 0, 1},
       {15, 520, 40, 27, 1, 1},  {16, 40, 190, 0, 0, 0},
   };
   for (const auto& pl : places) {

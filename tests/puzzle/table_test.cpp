@@ -61,7 +61,8 @@ class Play : public Table {
   // Pieces from bottom to top.
   static std::vector<int> stack() {
     std::vector<int> out;
-    for (piece* p = zorder_bottom(); p != nullptr; p = p->above) out.push_back(static_cast<int>(p - pieces()));
+    for (piece* p = zorder_bottom(); p != nullptr; p = p->above)
+      out.push_back(static_cast<int>(p - pieces()));
     return out;
   }
 };
@@ -108,9 +109,9 @@ TEST_F(Play, SnapsWithinFiveDegreesAndHalfAPieceSquared) {
     int dx, dy, p_angle, q_angle;
     bool snaps;
   } cases[] = {
-      {5, 0, 0, 0, true},    {6, 0, 0, 0, false},   {0, -5, 0, 0, true},   {-6, 0, 0, 0, false},
-      {4, 4, 0, 0, true},    {4, 5, 0, 0, false},   {5, 0, 90, 90, true},  {0, 6, 90, 90, false},
-      {3, -2, 180, 180, true}, {0, 0, 3, 0, true},   {0, 0, 6, 0, false},   {0, 0, 0, 90, false},
+      {5, 0, 0, 0, true},      {6, 0, 0, 0, false}, {0, -5, 0, 0, true},  {-6, 0, 0, 0, false},
+      {4, 4, 0, 0, true},      {4, 5, 0, 0, false}, {5, 0, 90, 90, true}, {0, 6, 90, 90, false},
+      {3, -2, 180, 180, true}, {0, 0, 3, 0, true},  {0, 0, 6, 0, false},  {0, 0, 0, 90, false},
       {0, 0, 270, 0, false},
   };
   for (const auto& c : cases) {
@@ -239,7 +240,9 @@ TEST_F(Play, CtrlClickBandAndLooseSelection) {
       if (at(i).selected) out.push_back(i);
     return out;
   };
-  auto centre = [](int i) { return io_point{(at(i).rect[0] + at(i).rect[2]) / 2, (at(i).rect[1] + at(i).rect[3]) / 2}; };
+  auto centre = [](int i) {
+    return io_point{(at(i).rect[0] + at(i).rect[2]) / 2, (at(i).rect[1] + at(i).rect[3]) / 2};
+  };
   // Ctrl-click on a grouped piece selects the whole group; again deselects it.
   io_point c = centre(2);
   EXPECT_EQ(input_play(EV_MOUSE_DOWN, c.x, c.y, MB_LEFT | MB_CTRL), 1);
