@@ -532,10 +532,15 @@ int store_proc(int index, io_event* e) {
         store_room_import(path);
       }
       return 0;
-    case EV_MOUSE_DOWN:
+    case EV_MOUSE_DOWN: {
       if (e->c & MB_CAPTURE) return 1;  // another button while carrying
+      // The title strip's minimise spot is the desktop's, even over a box.
+      int hx, hy, hw, hh;
+      desktop_hot_spot(&hx, &hy, &hw, &hh);
+      if (e->a >= hx && e->a < hx + hw && e->b >= hy && e->b < hy + hh) return 0;
       if (e->c & MB_LEFT) press(static_cast<int>(e->a), static_cast<int>(e->b), (e->c & MB_CTRL) != 0);
       return 1;
+    }
     case EV_MOUSE_UP:
       if ((e->c & MB_CAPTURE) && (e->c & MB_LEFT)) window_release_mouse();
       return 1;
