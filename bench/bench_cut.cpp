@@ -4,6 +4,9 @@
 // part in a cut, only its size. Aims: 0.2 s and 0.8 s on one core.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "puzzle/curve.h"
 #include "puzzle/cut.h"
 #include "puzzle/model.h"
+#include "puzzle/save.h"
 
 namespace {
 
@@ -56,6 +60,43 @@ BENCHMARK(BM_CutPicture)
     ->Args({43, 7})
     ->Args({150, 2})
     ->Unit(benchmark::kMillisecond);
+
+// Opening a puzzle a second time: the cut pieces come back from the cut cache
+// instead of being cut again. Compare with BM_CutPicture of the same arguments.
+void BM_OpenFromCutCache(benchmark::State& state) {
+  open_curves();
+  char dir[] = "/tmp/vindral-bench-XXXXXX";
+  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  std::filesystem::create_directories("sfiles/temp");
+  puzzle_desc d{};
+  d.piece_size = static_cast<int>(state.range(0));
+  d.jitter = 40;
+  d.edge_type = static_cast<int>(state.range(1));
+  d.pic_width = 1900;
+  d.pic_height = 1000;
+  const int32_t id[PUZZLE_ID_WORDS] = {1, 2, 3, 4};
+  layout_build(&d);
+  cut_pieces();
+  layout_free();
+  if (!cut_cache_write("bench", id)) state.SkipWithError("cut cache not written");
+  shape_table_free();
+  piece_table_free();
+  for (auto _ : state) {
+    if (!cut_cache_read("bench", id)) {
+      state.SkipWithError("cut cache not read");
+      break;
+    }
+    state.PauseTiming();
+    shape_table_free();
+    piece_table_free();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_OpenFromCutCache)->Args({43, 1})->Args({19, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
