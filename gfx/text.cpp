@@ -62,23 +62,6 @@ void bitmap_font(font* f, const FontSpec& spec) {
   f->glyphs = static_cast<const uint8_t*>(dp_load(index));
 }
 
-void platform_font(font* f, int height, int flags, int charset) {
-  *f = font{};
-  f->kind = FONT_KIND_PLATFORM;
-  f->platform = io_gdi_create_font(height, flags, charset, nullptr);
-  io_font_metrics m;
-  io_gdi_font_metrics(f->platform, &m);
-  f->height = m.height;
-  f->ascent = m.height - m.internal_leading;
-  f->line_spacing = m.height + m.external_leading;
-  f->shadow_offset = 1;
-}
-
-void free_font(font* f) {
-  io_gdi_delete_font(f->platform);
-  io_mem_free(const_cast<uint8_t*>(f->glyphs));
-  *f = font{};
-}
 
 int u16(const uint8_t* p) { return p[0] | p[1] << 8; }
 
@@ -219,23 +202,23 @@ void fonts_init(int charset) {
     bitmap_font(&g.small, kSmall);
     bitmap_font(&g.medium, kMedium);
   } else {
-    platform_font(&g.small, kSmall.platform_height, kSmall.platform_flags, charset);
-    platform_font(&g.medium, kMedium.platform_height, kMedium.platform_flags, charset);
+    font_make_platform(&g.small, kSmall.platform_height, kSmall.platform_flags, charset);
+    font_make_platform(&g.medium, kMedium.platform_height, kMedium.platform_flags, charset);
   }
   // Message texts are always drawn with a platform font; it reads the
   // language's own character set, which is the player's system set here.
-  platform_font(&g.text, kTextHeight, kTextFlags, charset > 0 ? charset : 1);
+  font_make_platform(&g.text, kTextHeight, kTextFlags, charset > 0 ? charset : 1);
   if (charset <= 0)
     bitmap_font(&g.title, kTitle);
   else
-    platform_font(&g.title, kTitle.platform_height, kTitle.platform_flags, charset);
+    font_make_platform(&g.title, kTitle.platform_height, kTitle.platform_flags, charset);
 }
 
 void fonts_done() {
-  free_font(&g.small);
-  free_font(&g.medium);
-  free_font(&g.text);
-  free_font(&g.title);
+  font_free(&g.small);
+  font_free(&g.medium);
+  font_free(&g.text);
+  font_free(&g.title);
   g = State{};
 }
 
@@ -292,4 +275,22 @@ const char* text_next_line(const char** cursor, int* count, int* width) {
   const char* line = *cursor;
   *cursor += at;
   return line;
+}
+
+void font_make_platform(font* f, int height, int flags, int charset) {
+  *f = font{};
+  f->kind = FONT_KIND_PLATFORM;
+  f->platform = io_gdi_create_font(height, flags, charset, nullptr);
+  io_font_metrics m;
+  io_gdi_font_metrics(f->platform, &m);
+  f->height = m.height;
+  f->ascent = m.height - m.internal_leading;
+  f->line_spacing = m.height + m.external_leading;
+  f->shadow_offset = 1;
+}
+
+void font_free(font* f) {
+  io_gdi_delete_font(f->platform);
+  io_mem_free(const_cast<uint8_t*>(f->glyphs));
+  *f = font{};
 }

@@ -39,6 +39,10 @@ extern const font& font_title;   // the room title bar
 void fonts_init(int charset);
 // Deletes the platform fonts and the glyph tables.
 void fonts_done();
+// Makes a platform font of this height and io_gdi_create_font flags, metrics filled in.
+void font_make_platform(font* f, int height, int flags, int charset);
+// Frees a font made by font_make_platform (or a glyph-sheet font) and clears it.
+void font_free(font* f);
 
 // Selects the font and the text and shadow colours (0x00RRGGBB or -1 for none);
 // the layout goes back to left-aligned and unwrapped.

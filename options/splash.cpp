@@ -58,22 +58,10 @@ int g_version = 0;
 void (*g_hook)(const char*) = nullptr;
 
 void make_font(font* f, int flags) {
-  *f = font{};
-  f->kind = FONT_KIND_PLATFORM;
   const int charset = lt_get_charset();
-  f->platform = io_gdi_create_font(kFontHeight, FF_SWISS | flags, charset > 0 ? charset : 1, nullptr);
-  io_font_metrics m;
-  io_gdi_font_metrics(f->platform, &m);
-  f->height = m.height;
-  f->ascent = m.height - m.internal_leading;
-  f->line_spacing = m.height + m.external_leading;
-  f->shadow_offset = 1;
+  font_make_platform(f, kFontHeight, FF_SWISS | flags, charset > 0 ? charset : 1);
 }
 
-void free_font(font* f) {
-  io_gdi_delete_font(f->platform);
-  *f = font{};
-}
 
 // The picture and the fonts; false (and nothing held) when the picture cannot be had.
 bool load_intro() {
@@ -96,8 +84,8 @@ bool load_intro() {
 
 void free_intro() {
   img_free(g.intro.picture);
-  free_font(&g.intro.plain);
-  free_font(&g.intro.link);
+  font_free(&g.intro.plain);
+  font_free(&g.intro.link);
   g.intro = Intro{};
 }
 
