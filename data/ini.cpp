@@ -18,6 +18,7 @@
 
 #include "io/app.h"
 #include "io/cmdline.h"
+#include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
 
@@ -297,20 +298,7 @@ bool replace_file(const char* path, const char* p, size_t n) {
     return false;
   }
   // The rename itself reaches the disk with the directory.
-  char dir[kPathSize];
-  std::snprintf(dir, sizeof dir, "%s", path);
-  char* slash = std::strrchr(dir, '/');
-  if (slash == dir)
-    slash[1] = 0;
-  else if (slash != nullptr)
-    *slash = 0;
-  else
-    std::snprintf(dir, sizeof dir, ".");
-  int dfd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  io_sync_dir_of(path);
   return true;
 }
 

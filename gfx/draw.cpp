@@ -191,6 +191,14 @@ void ge_fill_rect(int x, int y, int w, int h) {
   walk(nullptr, x, y, 0, 0, w, h, fill_piece);
 }
 
+void ge_outline_rect(int x, int y, int w, int h, int32_t color) {
+  ge_set_fill(color);
+  ge_fill_rect(x, y, w, 1);
+  ge_fill_rect(x, y + h - 1, w, 1);
+  ge_fill_rect(x, y, 1, h);
+  ge_fill_rect(x + w - 1, y, 1, h);
+}
+
 void ge_put_pixel(int x, int y, int32_t color) {
   if (color == COLOR_NONE || screen.buf == nullptr) return;
   if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return;

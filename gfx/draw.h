@@ -38,6 +38,8 @@ void ge_set_fill(int32_t color);
 void ge_put_pixel(int x, int y, int32_t color);
 // Fills a screen rectangle with the fill colour; nothing while the fill is COLOR_NONE.
 void ge_fill_rect(int x, int y, int w, int h);
+// A one-pixel outline of the rectangle in a solid colour, drawn by fills; the fill colour stays set.
+void ge_outline_rect(int x, int y, int w, int h, int32_t color);
 // Selects the pen (style 0 solid, 1 dashed, 2 dotted; colour 0x00RRGGBB or COLOR_NONE).
 void ge_set_pen(int style, int32_t color);
 // A line with the pen, both end pixels painted.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -136,9 +137,29 @@ int io_copy(const char* from, const char* to) {
   close(in);
   if (fsync(out) != 0) ok = false;
   if (close(out) != 0) ok = false;
-  if (ok && rename(tmp, to) == 0) return 1;
+  if (ok && rename(tmp, to) == 0) {
+    io_sync_dir_of(to);
+    return 1;
+  }
   unlink(tmp);
   return 0;
+}
+
+void io_sync_dir_of(const char* path) {
+  char dir[IO_PATH_SIZE];
+  std::snprintf(dir, sizeof dir, "%s", path);
+  char* slash = std::strrchr(dir, '/');
+  if (slash == dir)
+    slash[1] = 0;
+  else if (slash != nullptr)
+    *slash = 0;
+  else
+    std::snprintf(dir, sizeof dir, ".");
+  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
 }
 
 int io_rename(const char* from, const char* to) {

@@ -28,6 +28,8 @@ int io_exists(const char* path);
 int io_copy(const char* from, const char* to);
 // Renames a file, replacing to; across file systems it is copied. A failure
 // leaves both files as they were. 1 on success.
+// Syncs the directory holding path, so that a rename into it survives a power cut.
+void io_sync_dir_of(const char* path);
 int io_rename(const char* from, const char* to);
 // Makes a new empty file with a unique name in the system's temporary directory,
 // named after the first three characters of prefix. 1 with the path in out.

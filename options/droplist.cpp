@@ -56,13 +56,6 @@ void fill(int x, int y, int w, int h, int32_t color) {
   ge_fill_rect(x, y, w, h);
 }
 
-void outline(int x, int y, int w, int h, int32_t color) {
-  fill(x, y, w, 1, color);
-  fill(x, y + h - 1, w, 1, color);
-  fill(x, y, 1, h, color);
-  fill(x + w - 1, y, 1, h, color);
-}
-
 // A small solid triangle, pointing down or up, centred on (cx, cy).
 void triangle(int cx, int cy, bool down, int32_t color) {
   ge_set_fill(color);
@@ -129,7 +122,7 @@ int box_proc(int index, io_event* e) {
       const int ax = sx + w - 1 - kArrowWidth;
       if (l.selected >= 0) draw_label(l.items[l.selected].label, sx + 1, sy + 1, ax - sx - 2, h - 2);
       fill(ax, sy + 1, kArrowWidth, h - 2, ge_color(GE_BUTTON_TEXT_SHADOW));
-      outline(ax, sy + 1, kArrowWidth, h - 2, ge_color(GE_BEVEL_LT));
+      ge_outline_rect(ax, sy + 1, kArrowWidth, h - 2, ge_color(GE_BEVEL_LT));
       triangle(ax + kArrowWidth / 2, sy + h / 2, true, ge_color(GE_BUTTON_TEXT_ACTIVE));
       return 0;
     }
@@ -157,7 +150,7 @@ void paint_drop(const List& l, int ox, int oy) {
   dx += ox;
   dy += oy;
   fill(dx, dy, dw, dh, ge_color(GE_EDIT_BOX_BACKGROUND));
-  outline(dx, dy, dw, dh, ge_color(GE_BEVEL_LT));
+  ge_outline_rect(dx, dy, dw, dh, ge_color(GE_BEVEL_LT));
   const int text_w = dw - 2 - (scrolls(l) ? DROPLIST_SCROLL_WIDTH : 0);
   for (int row = 0; row < shown_rows(l) && l.top + row < l.count; row++) {
     int item = l.top + row, ry = dy + 1 + row * DROPLIST_ROW;

@@ -94,13 +94,6 @@ void fill(int x, int y, int w, int h, int32_t color) {
   ge_fill_rect(x, y, w, h);
 }
 
-void outline(int x, int y, int w, int h, int32_t color) {
-  fill(x, y, w, 1, color);
-  fill(x, y + h - 1, w, 1, color);
-  fill(x, y, 1, h, color);
-  fill(x + w - 1, y, 1, h, color);
-}
-
 // "Vindral Fernway Edition 1.28", centred under the status line.
 void draw_title_line(int x, int y) {
   if (g_version <= 0) return;
@@ -115,9 +108,9 @@ void draw_title_line(int x, int y) {
 // The bordered picture with the window's top-left corner at screen (x, y);
 // nothing of it reaches past the window.
 void draw_intro(int x, int y) {
-  outline(x, y, g.intro.width, g.intro.height, kBlack);
-  outline(x + 1, y + 1, g.intro.width - 2, g.intro.height - 2, kWhite);
-  outline(x + 2, y + 2, g.intro.width - 4, g.intro.height - 4, kBlack);
+  ge_outline_rect(x, y, g.intro.width, g.intro.height, kBlack);
+  ge_outline_rect(x + 1, y + 1, g.intro.width - 2, g.intro.height - 2, kWhite);
+  ge_outline_rect(x + 2, y + 2, g.intro.width - 4, g.intro.height - 4, kBlack);
   img_draw(g.intro.picture, x + kBorder, y + kBorder);
   draw_title_line(x, y);
 }

@@ -10,28 +10,6 @@
 
 #include <cstring>
 
-namespace {
-
-// Syncs the directory that holds path.
-void sync_dir(const char* path) {
-  char dir[IO_PATH_SIZE];
-  std::snprintf(dir, sizeof dir, "%s", path);
-  char* slash = std::strrchr(dir, '/');
-  if (slash == dir)
-    slash[1] = 0;
-  else if (slash != nullptr)
-    *slash = 0;
-  else
-    std::snprintf(dir, sizeof dir, ".");
-  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
-  }
-}
-
-}  // namespace
-
 FILE* disk_create(disk_new* f, const char* path) {
   f->file = nullptr;
   f->path[0] = f->aside[0] = 0;
@@ -59,7 +37,7 @@ int disk_commit(disk_new* f) {
     unlink(f->aside);
     return 0;
   }
-  sync_dir(f->path);
+  io_sync_dir_of(f->path);
   return 1;
 }
 
