@@ -215,6 +215,13 @@ void handle(const SDL_Event& e) {
       io_dispatch_event(EV_MOUSE_UP, g.mouse_x, g.mouse_y, (left ? MB_LEFT : MB_RIGHT) | ctrl_bit());
       return;
     }
+    case SDL_DROPFILE:
+      // A file dragged from the desktop onto the window, one event per file.
+      if (e.drop.file != nullptr) {
+        io_dispatch_event(EV_TEXT, TEXT_DROPPED, reinterpret_cast<intptr_t>(e.drop.file), 0);
+        SDL_free(e.drop.file);
+      }
+      return;
     default:
       for (int i = 0; i < g.nhandlers; i++)
         if (g.handlers[i].type == e.type) g.handlers[i].fn(&e);

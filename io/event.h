@@ -7,7 +7,7 @@ enum : int {
   EV_FRAME = 1,
   EV_TICK = 2,        // a = game time in ms
   EV_EXPOSE = 3,      // a = pointer to four ints x, y, width, height
-  EV_TEXT = 4,        // a = wParam, b = pointer to the text
+  EV_TEXT = 4,        // a = TEXT_OFFERED or TEXT_DROPPED, b = pointer to the text
   EV_MOUSE_DOWN = 10, // a, b = position; c = 1 left, 2 right, + 4 with Ctrl
   EV_MOUSE_UP = 11,
   EV_MOUSE_MOVE = 13,
@@ -16,6 +16,10 @@ enum : int {
   EV_CHAR = 22,
   EV_CANCEL = 23,
 };
+
+// What an EV_TEXT carries: a box offered by a second start of the game (its
+// file name or absolute path), or the absolute path of a file dropped on the window.
+enum : int { TEXT_OFFERED = 0, TEXT_DROPPED = 1 };
 
 // Key codes: letters and digits are their upper-case character codes, Space 32.
 enum : int {

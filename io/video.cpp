@@ -181,6 +181,15 @@ void io_video_select(int driver) {
 
 void io_video_set_window(SDL_Window* window) { g.window = window; }
 
+void io_video_set_icon(const uint8_t* rgba, int width, int height) {
+  if (g.window == nullptr || width <= 0 || height <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(g.window, icon);
+  SDL_FreeSurface(icon);
+}
+
 int io_video_open(int bpp) { return g.driver->open(bpp); }
 
 int io_video_create(int width, int height, int bpp) {

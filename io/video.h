@@ -38,6 +38,9 @@ struct SDL_Window;
 void io_video_select(int driver);
 // Gives the drivers the window they show into.
 void io_video_set_window(SDL_Window* window);
+// Gives the window its icon: width x height pixels of red, green, blue and
+// alpha bytes (straight, not premultiplied), rows top first. No window, no icon.
+void io_video_set_icon(const uint8_t* rgba, int width, int height);
 // Runs the driver's open (the colour-depth check); 0 means the game must not start.
 int io_video_open(int bpp);
 // Makes the frame buffer of the given size, cleared to black; returns 1.

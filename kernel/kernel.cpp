@@ -3,8 +3,10 @@
 // will go, so the order stays visible in this one place.
 #include "kernel/kernel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "data/cache.h"
 #include "data/ini.h"
@@ -12,6 +14,7 @@
 #include "data/place.h"
 #include "gfx/draw.h"
 #include "gfx/img.h"
+#include "gfx/imgfile.h"
 #include "gfx/picture.h"
 #include "gfx/shadow.h"
 #include "gfx/skin.h"
@@ -36,7 +39,9 @@
 #include "puzzle/playroom.h"
 #include "puzzle/rtrand.h"
 #include "rooms/box.h"
+#include "rooms/gallery.h"
 #include "rooms/samples.h"
+#include "rooms/create_room.h"
 #include "rooms/store_room.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
@@ -89,6 +94,50 @@ void copy_from_pack(const char* member, const char* path) {
   if (!dp_extract(dp_get_index(member, 1), path)) io_fatal("kernel_init: invalid copy of %s", path);
 }
 
+// The window's icon, the same picture the desktop shows for the game; an
+// unusable picture leaves the window without one.
+void set_window_icon() {
+  int index = dp_get_index("img/icon.img", 0);
+  if (index < 0) return;
+  auto* img = static_cast<IMG*>(dp_load(index));
+  if (img != nullptr && img_check(img, dp_get_size(index)) && img->format == IMG_24BIT_ALPHA) {
+    auto* rgba = static_cast<uint8_t*>(io_mem_alloc(static_cast<size_t>(img->width) * img->height * 4));
+    const uint8_t* colour = img_pixels(img);
+    const uint8_t* alpha = img_alpha(img);
+    for (int y = 0; y < img->height; y++) {
+      for (int x = 0; x < img->width; x++) {
+        const uint8_t* c = colour + static_cast<ptrdiff_t>(y) * img->pitch + x * 3;
+        int a = alpha[static_cast<ptrdiff_t>(y) * img->alpha_pitch + x];
+        uint8_t* out = rgba + (static_cast<size_t>(y) * img->width + x) * 4;
+        // Premultiplied blue, green, red become straight red, green, blue.
+        for (int k = 0; k < 3; k++) out[k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255, c[2 - k] * 255 / a));
+        out[3] = static_cast<uint8_t>(a);
+      }
+    }
+    io_video_set_icon(rgba, img->width, img->height);
+    io_mem_free(rgba);
+  }
+  io_mem_free(img);
+}
+
+// A picture dropped on the window: the create room opens with it.
+void drop_picture(const char* path) {
+  // Wired to the create room once it lands.
+  log_message("kernel_event: no room takes the picture %s\n", path);
+}
+
+// A box name or path goes onto the shelf. A dropped file is a box when its
+// name says so, and otherwise taken for a picture to make a puzzle of.
+void text_arrived(int kind, const char* text) {
+  log_message("kernel_event: %s: %s\n", kind == TEXT_DROPPED ? "file dropped" : "box offered", text);
+  size_t n = std::strlen(text);
+  if (kind == TEXT_OFFERED || (n > 4 && strcasecmp(text + n - 4, ".pzl") == 0)) {
+    store_room_import(text);
+    return;
+  }
+  if (kind == TEXT_DROPPED) drop_picture(text);
+}
+
 void init_game();
 
 }  // namespace
@@ -106,6 +155,7 @@ void kernel_init() {
   // 4. The pixel library, allocating through the counted memory.
   pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
   pix_set_error_hook(picture_error);
+  set_window_icon();
   // 5. "OldScreenSize", before any window is placed.
   screen_size_load();
   // 6. The puzzles directory, "-path" overriding "puzzles", backslashes to slashes.
@@ -191,7 +241,9 @@ void init_game() {
   store_room_init();
   // 16-17. The create room and the gallery room.
   splash_set_text("Initializing Create Room");
+  createroom_init();
   splash_set_text("Initializing Gallery Room");
+  gallery_create();
   // 18. The play room.
   splash_set_text("Initializing Play Room");
   playroom_set_hooks(&kPlayroomHooks);
@@ -209,6 +261,8 @@ void kernel_done() {
   // The window manager first: every window hears WE_DESTROY.
   window_done();
   store_room_done();
+  createroom_done();
+  gallery_done();
   playroom_done();
   fonts_done();
   lt_done();
@@ -240,12 +294,9 @@ void kernel_event(io_event* event) {
       return;
     }
     case EV_TEXT:
-      // A box name (wParam 0) goes to the store room's shelf (there is none
-      // yet while a start-up options dialog waits).
-      if (event->a == 0 && g.game_up) {
-        log_message("kernel_event: box offered: %s\n", reinterpret_cast<const char*>(event->b));
-        store_room_import(reinterpret_cast<const char*>(event->b));
-      }
+      // A box offered by a second start, or a file dropped on the window;
+      // there is no shelf yet while a start-up options dialog waits.
+      if (g.game_up && event->b != 0) text_arrived(static_cast<int>(event->a), reinterpret_cast<const char*>(event->b));
       return;
     default:
       if (!window_dispatch(event)) desktop_fallback(event);

@@ -17,6 +17,7 @@
 #include "gfx/imgfile.h"
 #include "io/mem.h"
 #include "puzzle/curve.h"
+#include "tools/png.h"
 
 namespace {
 
@@ -72,85 +73,21 @@ void draw_curve(IMG* canvas, int type, int x, int y, int w) {
   }
 }
 
-// --- a small PNG writer: stored deflate blocks, so no library is needed ---
-
-uint32_t crc_table[256];
-void crc_init() {
-  for (uint32_t n = 0; n < 256; n++) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    crc_table[n] = c;
-  }
-}
-uint32_t crc(const uint8_t* p, size_t n, uint32_t c = 0xFFFFFFFFu) {
-  for (size_t i = 0; i < n; i++) c = crc_table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
-  return c;
-}
-void be32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 3; i >= 0; i--) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-void chunk(FILE* f, const char* type, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  std::vector<uint8_t> head;
-  be32(head, static_cast<uint32_t>(data.size()));
-  std::vector<uint8_t> tail;
-  be32(tail, crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
-  std::fwrite(head.data(), 1, head.size(), f);
-  std::fwrite(body.data(), 1, body.size(), f);
-  std::fwrite(tail.data(), 1, tail.size(), f);
-}
-
+// The canvas as a PNG: the image holds blue, green, red; the file red, green, blue.
 bool write_png(const char* path, const IMG* img) {
-  std::vector<uint8_t> raw;
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(img->width) * img->height * 3);
   for (int y = 0; y < img->height; y++) {
-    raw.push_back(0);  // no filter
     const uint8_t* row = img_pixels(img) + static_cast<ptrdiff_t>(y) * img->pitch;
-    for (int x = 0; x < img->width; x++) {
-      raw.push_back(row[x * 3 + 2]);
-      raw.push_back(row[x * 3 + 1]);
-      raw.push_back(row[x * 3 + 0]);
-    }
+    for (int x = 0; x < img->width; x++) rgb.insert(rgb.end(), {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]});
   }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  for (size_t at = 0; at < raw.size() || at == 0;) {
-    size_t n = std::min<size_t>(65535, raw.size() - at);
-    bool last = at + n == raw.size();
-    z.push_back(last ? 1 : 0);
-    z.push_back(n & 0xFF);
-    z.push_back(n >> 8);
-    z.push_back(~n & 0xFF);
-    z.push_back((~n >> 8) & 0xFF);
-    z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(at), raw.begin() + static_cast<ptrdiff_t>(at + n));
-    at += n;
-    if (last) break;
-  }
-  uint32_t a = 1, b = 0;
-  for (uint8_t c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  be32(z, b << 16 | a);
-
-  FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) return false;
-  static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  std::fwrite(sig, 1, 8, f);
-  std::vector<uint8_t> ihdr;
-  be32(ihdr, static_cast<uint32_t>(img->width));
-  be32(ihdr, static_cast<uint32_t>(img->height));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-  chunk(f, "IHDR", ihdr);
-  chunk(f, "IDAT", z);
-  chunk(f, "IEND", {});
-  return std::fclose(f) == 0;
+  return png::write(path, img->width, img->height, 3, rgb.data());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) fail("usage: mkcontact data.pck contact-sheet.png");
-  crc_init();
   pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
   dp_open(argv[1]);
   curve_load_all();

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "tools/art.h"
+#include "tools/png.h"
 
 namespace {
 
@@ -386,20 +387,37 @@ Canvas cursor() {
   return cv;
 }
 
-Canvas icon() {
-  Canvas cv(48, 48);
-  cv.shape(0, 0, 48, 48, kBlack, [](double x, double y) { return sd_box(x, y, 24.8, 25.5, 21, 21, 8); }, 0.35);
-  cv.lay(0, 0, 48, 48, [](double x, double y) {
-    double d = sd_box(x, y, 24, 24, 21, 21, 8);
+// The program icon, drawn for any size (the shapes are laid out on 48 units).
+Canvas icon(int size = 48) {
+  const double k = size / 48.0;
+  Canvas cv(size, size);
+  // Shapes in icon units, scaled to the canvas.
+  auto at = [k](const std::function<double(double, double)>& sd) {
+    return [k, sd](double x, double y) { return sd(x / k, y / k) * k; };
+  };
+  cv.shape(0, 0, size, size, kBlack, at([](double x, double y) { return sd_box(x, y, 24.8, 25.5, 21, 21, 8); }), 0.35);
+  cv.lay(0, 0, size, size, [k](double x, double y) {
+    double d = sd_box(x / k, y / k, 24, 24, 21, 21, 8) * k;
     if (d >= 0) return Px{};
-    return paint(d > -1.4 ? Rgb{14, 38, 25} : mix(Rgb{52, 110, 76}, kForest, y / 48), 1);
+    return paint(d > -1.4 * k ? Rgb{14, 38, 25} : mix(Rgb{52, 110, 76}, kForest, y / k / 48), 1);
   });
-  cv.shape(0, 0, 48, 48, kBlack, [](double x, double y) { return sd_piece(x, y, 23, 26.5, 20) - 1; }, 0.5);
-  cv.lay(0, 0, 48, 48, [](double x, double y) {
-    if (sd_piece(x, y, 22, 25.5, 20) >= 0) return Px{};
-    return paint(mix(Rgb{255, 238, 160}, Rgb{214, 160, 40}, std::clamp((y - 10) / 28, 0.0, 1.0)), 1);
+  cv.shape(0, 0, size, size, kBlack, at([](double x, double y) { return sd_piece(x, y, 23, 26.5, 20) - 1; }), 0.5);
+  cv.lay(0, 0, size, size, [k](double x, double y) {
+    if (sd_piece(x / k, y / k, 22, 25.5, 20) >= 0) return Px{};
+    return paint(mix(Rgb{255, 238, 160}, Rgb{214, 160, 40}, std::clamp((y / k - 10) / 28, 0.0, 1.0)), 1);
   });
   return cv;
+}
+
+// A canvas as an RGBA PNG for the desktop (its pixels are premultiplied).
+void write_png(const Canvas& cv, const std::string& path) {
+  std::vector<uint8_t> rgba;
+  auto byte = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255), 0L, 255L)); };
+  for (const Px& p : cv.px) {
+    double a = p.a > 0 ? p.a : 1;
+    rgba.insert(rgba.end(), {byte(p.r / 255 / a), byte(p.g / 255 / a), byte(p.b / 255 / a), byte(p.a)});
+  }
+  if (!png::write(path.c_str(), cv.w, cv.h, 4, rgba.data())) fail("cannot write " + path);
 }
 
 Canvas fb_mouse() {
@@ -422,7 +440,15 @@ Canvas fb_mouse() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) fail("usage: mkpictures FONTDIR OUTDIR");
+  if (argc == 4 && std::string(argv[1]) == "--icons") {
+    // The desktop's icons: icons/<n>x<n>/vindral.png under the given directory.
+    for (int size : {32, 48, 64, 128, 256}) {
+      std::string dir = std::string(argv[3]) + "/" + std::to_string(size) + "x" + std::to_string(size);
+      write_png(icon(size), dir + "/vindral.png");
+    }
+    return 0;
+  }
+  if (argc != 3) fail("usage: mkpictures FONTDIR OUTDIR | mkpictures --icons - OUTDIR");
   const std::string fonts = argv[1], out = argv[2];
   FT_Library lib;
   if (FT_Init_FreeType(&lib) != 0) fail("cannot start FreeType");
