@@ -4,18 +4,22 @@
 # Enter, looked at with the ghost and a larger picture, a piece carried about,
 # then the table is left with Esc and the game closed on SIGTERM with equal
 # memory counts. The screenshots stay in the output directory for a look.
-# Usage: playroom.sh <vindral binary> <output dir for screenshots>
+# With the e2e_spots tool given, the box is opened once more, a piece is turned
+# and two neighbours are carried together until they snap, and the saved game
+# is read back to see that they did.
+# Usage: playroom.sh <vindral binary> <output dir for screenshots> [e2e_spots]
 set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then inside=1; shift; else inside=0; fi
 game=$1
 out=$2
+spots=${3:-}
 if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v convert >/dev/null; then
   echo "SKIP: Xvfb, xdotool or ImageMagick is not installed"
   exit 77
 fi
 mkdir -p "$out"
 if [ $inside = 0 ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$game" "$out"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$game" "$out" $spots
 fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -79,6 +83,38 @@ fi
 xdotool key Escape
 sleep 2
 shot playroom-back.png
+
+if [ -n "$spots" ]; then
+  name=${box%.pzl}
+  plan=$("$spots" "$home" "$name" 1024 768 pick) || { echo "FAIL: no pieces to snap"; kill "$pid"; exit 1; }
+  read -r a b bx by tx ty c cx cy <<<"$plan"
+  echo "snapping piece $b onto piece $a, turning piece $c"
+  xdotool key Return
+  sleep 3
+  # A quick click picks piece c up to carry; a right click turns it a quarter;
+  # the next left click puts it down.
+  xdotool mousemove "$cx" "$cy" click 1
+  sleep 0.5
+  xdotool click 3
+  sleep 1.5
+  shot playroom-turned.png
+  xdotool click 1
+  sleep 0.5
+  # Piece b dragged, button held, to where it belongs beside piece a.
+  xdotool mousemove "$bx" "$by" mousedown 1
+  sleep 0.4
+  for i in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $(( bx + (tx - bx) * i / 8 )) $(( by + (ty - by) * i / 8 ))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 1
+  shot playroom-snapped.png
+  xdotool key Escape
+  sleep 2
+  "$spots" "$home" "$name" 1024 768 check "$a" "$b" "$c" || { echo "FAIL: the pieces did not snap or turn"; kill "$pid"; exit 1; }
+fi
 kill -TERM "$pid"
 code=0
 wait "$pid" || code=$?
@@ -87,4 +123,4 @@ ls "$home/sfiles/qs/"*.qsv >/dev/null 2>&1 || { echo "FAIL: the game was not sav
 get=$(sed -n 's/^io_mem_done: ngetmem = //p' "$home/application.log")
 free=$(sed -n 's/^io_mem_done: nfreemem = //p' "$home/application.log")
 [ -n "$get" ] && [ "$get" = "$free" ] || { echo "FAIL: counts $get / $free"; exit 1; }
-echo "PASS: $box opened, played, saved and left; $get blocks given and freed"
+echo "PASS: $box opened, played${spots:+ (a piece turned, two snapped)}, saved and left; $get blocks given and freed"
