@@ -77,33 +77,10 @@ int format_of(const jpeg_decompress_struct* d) {
   }
 }
 
-int read_header_c(FILE* f, int* width, int* height, int* format) {
-  jpeg_decompress_struct d;
-  Errors e;
-  d.err = init_errors(&e);
-  if (setjmp(e.jump)) {
-    jpeg_destroy_decompress(&d);
-    return 0;
-  }
-  jpeg_create_decompress(&d);
-  jpeg_stdio_src(&d, f);
-  jpeg_read_header(&d, TRUE);
-  int ok = 1;
-  *width = static_cast<int>(d.image_width);
-  *height = static_cast<int>(d.image_height);
-  *format = format_of(&d);
-  if (*format == 0) {
-    pix_error("JPG: unsupported colour space");
-    ok = 0;
-  } else if (!pic_size_ok(d.image_width, d.image_height)) {
-    pix_error("JPG: picture too large");
-    ok = 0;
-  }
-  jpeg_destroy_decompress(&d);
-  return ok;
-}
-
-int read_body_c(FILE* f, img_view* b) {
+// One pass over a file: the header always; with a body, the pixels too, into
+// a view that must have the header's size and format. The error manager
+// jumps back here, so libjpeg is only ever called below this frame.
+int decode_c(FILE* f, int* width, int* height, int* format, img_view* body) {
   jpeg_decompress_struct d;
   jpeg_progress_mgr progress;
   Errors e;
@@ -115,14 +92,27 @@ int read_body_c(FILE* f, img_view* b) {
   jpeg_create_decompress(&d);
   jpeg_stdio_src(&d, f);
   jpeg_read_header(&d, TRUE);
-  int format = format_of(&d);
-  if (static_cast<int>(d.image_width) != b->width || static_cast<int>(d.image_height) != b->height ||
-      format != b->format) {
+  *width = static_cast<int>(d.image_width);
+  *height = static_cast<int>(d.image_height);
+  *format = format_of(&d);
+  if (body == nullptr) {
+    int ok = 1;
+    if (*format == 0) {
+      pix_error("JPG: unsupported colour space");
+      ok = 0;
+    } else if (!pic_size_ok(d.image_width, d.image_height)) {
+      pix_error("JPG: picture too large");
+      ok = 0;
+    }
+    jpeg_destroy_decompress(&d);
+    return ok;
+  }
+  if (*width != body->width || *height != body->height || *format != body->format) {
     pix_error("JPG: unknown error");
     jpeg_destroy_decompress(&d);
     return 0;
   }
-  d.out_color_space = format == IMG_8BIT ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  d.out_color_space = *format == IMG_8BIT ? JCS_GRAYSCALE : JCS_EXT_BGR;
   d.dct_method = JDCT_FLOAT;
   // Room for the coefficients of a progressive picture of the largest allowed
   // size; a file needing more fails instead of taking the machine's memory.
@@ -130,13 +120,13 @@ int read_body_c(FILE* f, img_view* b) {
   progress.progress_monitor = on_progress;
   d.progress = &progress;
   jpeg_start_decompress(&d);
-  if (static_cast<int>(d.output_components) != (format & 0xF)) {
+  if (static_cast<int>(d.output_components) != (*format & 0xF)) {
     pix_error("JPG: unknown error");
     jpeg_destroy_decompress(&d);
     return 0;
   }
   while (d.output_scanline < d.output_height) {
-    JSAMPROW row = b->pixels + static_cast<ptrdiff_t>(d.output_scanline) * b->pitch;
+    JSAMPROW row = body->pixels + static_cast<ptrdiff_t>(d.output_scanline) * body->pitch;
     jpeg_read_scanlines(&d, &row, 1);
   }
   jpeg_finish_decompress(&d);
@@ -177,14 +167,15 @@ int write_c(FILE* f, const img_view* b, int quality) {
 int jpg_read_header(FILE* file, int* width, int* height, int* format) {
   long start = std::ftell(file);
   if (start < 0) return 0;
-  int ok = read_header_c(file, width, height, format);
+  int ok = decode_c(file, width, height, format, nullptr);
   if (std::fseek(file, start, SEEK_SET) != 0) ok = 0;
   return ok;
 }
 
 int jpg_read(FILE* file, img_view* buffer) {
   if (buffer == nullptr || (buffer->format != IMG_8BIT && buffer->format != IMG_24BIT)) return 0;
-  return read_body_c(file, buffer);
+  int w, h, format;
+  return decode_c(file, &w, &h, &format, buffer);
 }
 
 int jpg_write(FILE* file, const img_view* buffer, int quality) {

@@ -61,14 +61,18 @@ void log_message(const char* format, ...) {
   write_line(g.line);
 }
 
-void io_fatal(const char* format, ...) {
-  char text[kLineSize] = "";
-  if (format != nullptr) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, kLineSize, format, args);
-    va_end(args);
+// The text of a printf-style message; an absent format gives an empty text.
+#define FORMAT_TEXT(text, format)                     \
+  char text[kLineSize] = "";                          \
+  if (format != nullptr) {                            \
+    va_list args;                                     \
+    va_start(args, format);                           \
+    std::vsnprintf(text, kLineSize, format, args);    \
+    va_end(args);                                     \
   }
+
+void io_fatal(const char* format, ...) {
+  FORMAT_TEXT(text, format);
   log_message("%s", text);
   if (g.display && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr) == 0) {
     // shown
@@ -79,13 +83,7 @@ void io_fatal(const char* format, ...) {
 }
 
 int io_message(const char* format, ...) {
-  char text[kLineSize] = "";
-  if (format != nullptr) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, kLineSize, format, args);
-    va_end(args);
-  }
+  FORMAT_TEXT(text, format);
   if (!g.display || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Error", text, nullptr) != 0)
     std::fprintf(stderr, "%s\n", text);
   return 1;
