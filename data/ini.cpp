@@ -18,6 +18,7 @@
 
 #include "io/app.h"
 #include "io/cmdline.h"
+#include "io/diskio.h"
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
@@ -40,6 +41,17 @@ struct Text {
   char* p = nullptr;
   size_t n = 0;
 };
+
+// A batch: the file's text held in memory while a list of writes edits it.
+struct Batch {
+  bool on = false;
+  bool changed = false;
+  char path[kPathSize] = "";
+  Text text;
+};
+Batch batch;
+
+bool batching(const char* path) { return batch.on && std::strcmp(batch.path, path) == 0; }
 
 enum class Kind { kOther, kSection, kKey };
 
@@ -129,6 +141,12 @@ enum class Load { kOk, kMissing, kFailed };
 // Reads the whole file into a new block (a missing file is an empty text).
 Load load(const char* path, Text* out) {
   *out = Text{};
+  if (batching(path)) {  // the batch's text is the file as it will be
+    out->p = static_cast<char*>(io_mem_alloc(batch.text.n + 1));
+    if (batch.text.n > 0) std::memcpy(out->p, batch.text.p, batch.text.n);
+    out->n = batch.text.n;
+    return Load::kOk;
+  }
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Load::kMissing : Load::kFailed;
   struct stat st;
@@ -272,34 +290,15 @@ bool edit(const Text& t, const char* section, const char* key, const char* value
   return true;
 }
 
-bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t put = write(fd, p, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    p += put;
-    n -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
 // Writes the new text beside the old file, syncs it and renames it over.
 bool replace_file(const char* path, const char* p, size_t n) {
-  char aside[kPathSize + 8];
-  std::snprintf(aside, sizeof aside, "%s.new", path);
-  struct stat st;
-  mode_t mode = stat(path, &st) == 0 ? (st.st_mode & 07777) : 0644;
-  int fd = open(aside, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, p, n) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (!ok || std::rename(aside, path) != 0) {
-    unlink(aside);
+  disk_new f;
+  if (disk_create(&f, path) == nullptr) return false;
+  if (n > 0 && std::fwrite(p, 1, n, f.file) != n) {
+    disk_discard(&f);
     return false;
   }
-  // The rename itself reaches the disk with the directory.
-  io_sync_dir_of(path);
-  return true;
+  return disk_commit(&f) == 1;
 }
 
 }  // namespace
@@ -380,10 +379,38 @@ void ini_set_text(const char* file, const char* section, const char* key, const 
     return;
   }
   Builder b;
-  if (edit(t, section, key, value, b) && !replace_file(path, b.p, b.n))
-    log_message("ini_set_text: cannot write %s\n", path);
+  if (edit(t, section, key, value, b)) {
+    if (batching(path)) {
+      io_mem_free(batch.text.p);
+      batch.text = Text{b.p, b.n};
+      batch.changed = true;
+      b.p = nullptr;
+    } else if (!replace_file(path, b.p, b.n)) {
+      log_message("ini_set_text: cannot write %s\n", path);
+    }
+  }
   io_mem_free(b.p);
   io_mem_free(t.p);
+}
+
+void ini_batch_begin(const char* file) {
+  ini_batch_end();
+  char path[kPathSize];
+  if (!resolve(file, path)) return;
+  Text t;
+  if (load(path, &t) == Load::kFailed) return;  // the plain writes refuse it, one by one
+  batch.on = true;
+  batch.changed = false;
+  std::snprintf(batch.path, sizeof batch.path, "%s", path);
+  batch.text = t;
+}
+
+void ini_batch_end() {
+  if (!batch.on) return;
+  if (batch.changed && !replace_file(batch.path, batch.text.p, batch.text.n))
+    log_message("ini_set_text: cannot write %s\n", batch.path);
+  io_mem_free(batch.text.p);
+  batch = Batch{};
 }
 
 void ini_set_int(const char* file, const char* section, const char* key, int value) {

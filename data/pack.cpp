@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 
+#include "io/diskio.h"
 #include "io/log.h"
 #include "io/mem.h"
 
@@ -250,28 +251,26 @@ void* dp_load(int index) {
 
 int dp_extract(int index, const char* path) {
   uint32_t size = dp_get_size(index);
-  char aside[kNameSize];
-  int n = std::snprintf(aside, sizeof aside, "%s.new", path);
-  if (n <= 0 || n >= kNameSize) return 0;
+  disk_new out;
+  if (disk_create(&out, path) == nullptr) return 0;
   FILE* in = dp_fopen(index);
-  if (in == nullptr) return 0;
-  FILE* out = std::fopen(aside, "wb");
-  if (out == nullptr) {
-    dp_fclose();
+  if (in == nullptr) {
+    disk_discard(&out);
     return 0;
   }
   uint8_t chunk[kChunk];
   uint32_t left = size;
   while (left > 0) {
     uint32_t step = left < kChunk ? left : kChunk;
-    if (std::fread(chunk, step, 1, in) != 1 || std::fwrite(chunk, step, 1, out) != 1) break;
+    if (std::fread(chunk, step, 1, in) != 1 || std::fwrite(chunk, step, 1, out.file) != 1) break;
     left -= step;
   }
-  bool ok = std::fclose(out) == 0 && left == 0;
   dp_fclose();
-  if (ok && std::rename(aside, path) == 0) return 1;
-  std::remove(aside);
-  return 0;
+  if (left != 0) {
+    disk_discard(&out);
+    return 0;
+  }
+  return disk_commit(&out);
 }
 
 void dp_done() {

@@ -15,6 +15,7 @@
 #include "gfx/jpeg.h"
 #include "gfx/resample.h"
 #include "gfx/tiff.h"
+#include "io/diskio.h"
 #include "io/files.h"
 #include "io/log.h"
 
@@ -123,17 +124,13 @@ void set_current(img_view* b) {
 template <typename Writer>
 int save_aside(const char* path, Writer write) {
   if (path == nullptr || g.current == nullptr) return 0;
-  char aside[IO_PATH_SIZE + 8];
-  int n = std::snprintf(aside, sizeof aside, "%s.new", path);
-  if (n <= 0 || n >= static_cast<int>(sizeof aside)) return 0;
-  FILE* f = io_fopen(aside, "wb");
-  if (f == nullptr) return 0;
-  bool ok = write(f) != 0;
-  ok = std::fflush(f) == 0 && ok && !std::ferror(f) && fsync(fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && io_rename(aside, path)) return 1;
-  io_remove(aside);
-  return 0;
+  disk_new f;
+  if (disk_create(&f, path) == nullptr) return 0;
+  if (write(f.file) == 0) {
+    disk_discard(&f);
+    return 0;
+  }
+  return disk_commit(&f);
 }
 
 }  // namespace

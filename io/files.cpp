@@ -3,6 +3,8 @@
 // renamed over the old one only once it is complete.
 #include "io/files.h"
 
+#include "io/diskio.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -49,28 +51,6 @@ bool is_dir(const char* path) {
   return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool write_all(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-// A new file beside path, to be renamed over it once complete.
-int make_sibling(const char* path, char* tmp, size_t size) {
-  if (std::snprintf(tmp, size, "%s.XXXXXX", path) >= static_cast<int>(size)) return -1;
-  int fd = mkstemp(tmp);
-  if (fd < 0) return -1;
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);  // a copy from read-only media ends writable
-  return fd;
-}
-
 }  // namespace
 
 FILE* io_fopen(const char* path, const char* mode) {
@@ -115,12 +95,15 @@ int io_copy(const char* from, const char* to) {
     close(in);
     return 0;
   }
-  char tmp[IO_PATH_SIZE + 8];
-  int out = make_sibling(to, tmp, sizeof tmp);
-  if (out < 0) {
+  disk_new out;
+  if (disk_create(&out, to) == nullptr) {
     close(in);
     return 0;
   }
+  // A copy from read-only media ends writable.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fileno(out.file), 0666 & ~mask);
   char* buf = static_cast<char*>(io_mem_alloc(kFileBuffer));
   bool ok = true;
   for (;;) {
@@ -128,21 +111,18 @@ int io_copy(const char* from, const char* to) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (!write_all(out, buf, static_cast<size_t>(n))) {
+    if (std::fwrite(buf, 1, static_cast<size_t>(n), out.file) != static_cast<size_t>(n)) {
       ok = false;
       break;
     }
   }
   io_mem_free(buf);
   close(in);
-  if (fsync(out) != 0) ok = false;
-  if (close(out) != 0) ok = false;
-  if (ok && rename(tmp, to) == 0) {
-    io_sync_dir_of(to);
-    return 1;
+  if (!ok) {
+    disk_discard(&out);
+    return 0;
   }
-  unlink(tmp);
-  return 0;
+  return disk_commit(&out);
 }
 
 void io_sync_dir_of(const char* path) {

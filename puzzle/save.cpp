@@ -14,7 +14,7 @@
 #include "io/log.h"
 #include "io/mem.h"
 #include "puzzle/cut.h"
-#include "puzzle/diskio.h"
+#include "io/diskio.h"
 #include "puzzle/model.h"
 
 namespace {

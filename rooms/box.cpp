@@ -14,7 +14,7 @@
 #include "io/app.h"
 #include "io/files.h"
 #include "io/log.h"
-#include "puzzle/diskio.h"
+#include "io/diskio.h"
 #include "puzzle/rtrand.h"
 
 namespace {

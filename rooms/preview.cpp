@@ -10,7 +10,7 @@
 #include "gfx/shadow.h"
 #include "io/files.h"
 #include "io/log.h"
-#include "puzzle/diskio.h"
+#include "io/diskio.h"
 
 int box_preview_path(const char* name, char* out, int size) {
   if (name == nullptr || name[0] == 0 || out == nullptr || size <= 0) return 0;

@@ -1,4 +1,4 @@
-// The game's own container files (boxes, previews, saved games, cut caches):
+// The game's own files (boxes, previews, saved games, settings, pictures, copies):
 // little-endian fields read and written one by one, and files the player would
 // miss written beside the old one and renamed over it only once complete, so a
 // crash or a full disk at any moment leaves the old file or the new one, never

@@ -2,7 +2,7 @@
 // the rename puts them in place in one step; the directory is synced after it
 // so the rename survives a power cut too. A ".new" left by a crash is simply
 // overwritten by the next save of that file.
-#include "puzzle/diskio.h"
+#include "io/diskio.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
