@@ -19,6 +19,7 @@
 #include "gfx/shadow.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
+#include "gift/gift.h"
 #include "io/cmdline.h"
 #include "io/dialog.h"
 #include "io/fbmouse.h"
@@ -85,6 +86,8 @@ int read_box_for_play(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc
   return box_read(name, id, desc, BOX_PART_PICTURE | BOX_PART_MUSIC);
 }
 const playroom_hooks kPlayroomHooks = {read_box_for_play, store_room_puzzle_done, help_show};
+// The gift builder marks a present's box a surprise through the box writer above it.
+const gift_hooks kGiftHooks = {box_set_field};
 
 // Codec and file failures of the imaging library go to the log.
 void picture_error(const char* message) { log_message("%s\n", message); }
@@ -239,6 +242,8 @@ void init_game() {
   // 15. The store room with its dialog windows and the shelf of the last run.
   splash_set_text("Initializing Store Room");
   store_room_init();
+  gift_set_hooks(&kGiftHooks);
+  gift_dialog_create();
   // 16-17. The create room and the gallery room.
   splash_set_text("Initializing Create Room");
   createroom_init();

@@ -18,6 +18,7 @@
 #include "gfx/picture.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
+#include "gift/gift.h"
 #include "io/app.h"
 #include "io/files.h"
 #include "io/log.h"
@@ -407,7 +408,8 @@ void command_present() {
     message(STORE_MSG_LINK);
     return;
   }
-  not_yet();  // the present builder arrives with its own dialog
+  char path[IO_PATH_SIZE];
+  if (box_path(b->name, path, sizeof path)) gift_command(b->name, path);
 }
 
 void command_leave_simple() {
