@@ -33,6 +33,7 @@
 #include "puzzle/playroom.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"
+#include "rooms/gallery.h"
 #include "rooms/picture_choice.h"
 #include "rooms/preview.h"
 #include "rooms/shelf.h"
@@ -324,7 +325,7 @@ void command_finished() {
   }
   switch (picture_choice_run(b->preview)) {
     case PICTURE_CHOICE_GALLERY:
-      not_yet();  // the gallery arrives with its room
+      gallery_add_picture(b->name);
       break;
     case PICTURE_CHOICE_WALLPAPER:
       set_wallpaper(b);
@@ -774,7 +775,7 @@ void store_room_command(int label) {
       command_present();
       break;
     case STORE_GALLERY:
-      not_yet();
+      gallery_enter();
       break;
     case STORE_HELP:
       help_show(0);
