@@ -33,6 +33,7 @@
 #include "puzzle/playroom.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"
+#include "rooms/create_room.h"
 #include "rooms/gallery.h"
 #include "rooms/picture_choice.h"
 #include "rooms/preview.h"
@@ -257,8 +258,11 @@ void command_edit() {
     message(STORE_MSG_TOO_LARGE);
     return;
   }
-  // Changing a box arrives with the create room.
-  not_yet();
+  b->is_new = 0;
+  b->dirty = 1;
+  char name[BOX_NAME_MAX + 1];
+  std::snprintf(name, sizeof name, "%s", b->name);
+  createroom_enter(name);
 }
 
 void command_delete() {
@@ -769,7 +773,7 @@ void store_room_command(int label) {
       command_open();
       break;
     case STORE_CREATE:
-      not_yet();  // the create room arrives with its issue
+      createroom_enter(nullptr);
       break;
     case STORE_PRESENT:
       command_present();
