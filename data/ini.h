@@ -35,6 +35,14 @@ void ini_set_bool(const char* file, const char* section, const char* key, int va
 void ini_set_int2(const char* file, const char* section, const char* key, int first, int second);
 // Writes "a c b", the order ini_get_int3 reads back.
 void ini_set_int3(const char* file, const char* section, const char* key, int a, int b, int c);
+// Gathers the writes to file that follow, until ini_batch_end, into one
+// write: reads of the file see them at once, and the file on disk changes
+// only at the end, in one piece, so a list saved key by key is never found
+// half written. One file at a time; a file that cannot be read is left to
+// the plain writes, which refuse it.
+void ini_batch_begin(const char* file);
+// Writes what was gathered (aside, synced, renamed over) and ends the batch.
+void ini_batch_end();
 // Reads up to n integers one after another as "%i" would; how many were read.
 int ini_parse_ints(const char* text, int* out, int n);
 // Makes sure the file has reached the disk (every write already has: nothing is held back).

@@ -617,6 +617,8 @@ void shelf_load() {
 }
 
 void shelf_save() {
+  // The list goes to disk in one piece: a game stopped halfway keeps the old list.
+  ini_batch_begin(kConfig);
   ini_set_text(kConfig, kNamesSection, nullptr, nullptr);
   ini_set_text(kConfig, kPlacesSection, nullptr, nullptr);
   int n = 0;
@@ -626,5 +628,6 @@ void shelf_save() {
     ini_set_text(kConfig, kNamesSection, key, b->name);
     ini_set_int2(kConfig, kPlacesSection, key, b->x, b->y);
   }
+  ini_batch_end();
   shelf_free();
 }

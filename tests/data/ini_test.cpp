@@ -247,3 +247,33 @@ TEST_F(Ini, AKillAtAnyMomentLeavesAWholeFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list saved key by key inside a batch: the disk holds the old list until
+// the end, reads see the new one at once, and a second batch file is untouched.
+TEST_F(Ini, ABatchReachesTheDiskInOnePiece) {
+  spill(kFile, "; the player's note\n[LIST]\n0=old\n1=older\n[MAIN]\nX=1\n");
+  const std::string before = slurp(kFile);
+  ini_batch_begin(kFile);
+  ini_set_text(kFile, "LIST", nullptr, nullptr);
+  char v[32] = "";
+  EXPECT_EQ(ini_get_text(kFile, "LIST", "0", v, sizeof v), 0);
+  ini_set_text(kFile, "LIST", "0", "new");
+  ini_set_int(kFile, "MAIN", "X", 2);
+  EXPECT_EQ(slurp(kFile), before) << "nothing reaches the disk before the end";
+  EXPECT_FALSE(std::filesystem::exists(std::string(kFile) + ".new"));
+  EXPECT_EQ(ini_get_text(kFile, "LIST", "0", v, sizeof v), 3);
+  EXPECT_STREQ(v, "new");
+  ini_set_int(kFile, "OTHER", "Y", 5);
+  ini_set_int("sfiles/other.ini", "A", "B", 7);  // another file is written at once
+  EXPECT_TRUE(std::filesystem::exists("sfiles/other.ini"));
+  ini_batch_end();
+  EXPECT_EQ(slurp(kFile), "; the player's note\n[MAIN]\nX=2\n[LIST]\n0=new\n[OTHER]\nY=5\n");
+  ini_batch_end();  // no batch: nothing happens
+  ini_set_int(kFile, "MAIN", "X", 3);
+  int x = 0;
+  EXPECT_TRUE(ini_get_int(kFile, "MAIN", "X", &x) && x == 3);
+}
+
+}  // namespace
