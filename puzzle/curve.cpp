@@ -14,6 +14,9 @@
 
 namespace {
 
+// How far (in edge lengths) a point of a normalised curve may lie from the start.
+constexpr double kMaxReach = 4.0;
+
 struct Curve {
   dpoint* points = nullptr;
   int n = 0;
@@ -55,6 +58,15 @@ void curve_load(Curve* curve, const char* name) {
   for (uint32_t i = 1; i < n; i++)
     points[i] = {(points[i].x - points[0].x) / d, (points[i].y - points[0].y) / d};
   points[0] = {0.0, 0.0};
+  // A tab reaches a fraction of its edge's length away from it; a point many
+  // lengths away is no edge of a piece, and placed on a long edge it would
+  // leave the range of screen coordinates.
+  for (uint32_t i = 1; i < n; i++) {
+    if (std::fabs(points[i].x) > kMaxReach || std::fabs(points[i].y) > kMaxReach) {
+      io_mem_free(points);
+      io_fatal("curve_load: %s strays too far from its edge", name);
+    }
+  }
   curve->points = points;
   curve->n = static_cast<int>(n);
 }

@@ -101,6 +101,9 @@ TEST_F(CurveFiles, DamagedFilesEndTheGame) {
       {curve_bytes(chain(1), 7), "curve_load: curves/c_1.crv holds no curve"},
       {curve_bytes({{5, 0}, {9, 9}, {1, 9}, {5, 0}}),
        "curve_load: curves/c_1.crv starts and ends at the same x"},
+      // A point a hundred million edge lengths out (found by fuzzing: drawn, it overflowed).
+      {curve_bytes({{0, 0}, {0, 100000000}, {1, 0}}), "curve_load: curves/c_1.crv strays too far from its edge"},
+      {curve_bytes({{0, 0}, {-5, 0}, {1, 0}}), "curve_load: curves/c_1.crv strays too far from its edge"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
