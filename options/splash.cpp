@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -220,6 +221,8 @@ void splash_set_text(const char* text) {
 
 void splash_wait(int min_ms) {
   if (!g.splash || io_clock_is_manual()) return;
+  // Test only: the save drill restarts the game hundreds of times.
+  if (std::getenv("VINDRAL_SAVE_DRILL") != nullptr) return;
   while (static_cast<int32_t>(io_now() - g.opened_at) < min_ms) {
     io_process_messages();
     std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));

@@ -1,0 +1,118 @@
+// TEST ONLY (see save_drill.h). A timer posts one event of the drill's own
+// type every few milliseconds; the game thread takes one step per event, so
+// every save runs on the game thread through the rooms' own commands.
+#include "kernel/save_drill.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "io/app.h"
+#include "io/log.h"
+#include "puzzle/model.h"
+#include "puzzle/playroom.h"
+#include "rooms/box.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr uint32_t kStepMs = 5;
+constexpr int kRoundsPerRun = 4;
+
+enum Step { kWriteBox, kOpen, kPlay, kLeave, kDone };
+
+struct State {
+  bool on = false;
+  char box[256] = "";
+  int round = 0;
+  int rounds_run = 0;
+  int step = kWriteBox;
+  uint32_t event_type = 0;
+  SDL_TimerID timer = 0;
+  bool posted = false;
+};
+State g;
+
+uint32_t tick(uint32_t interval, void*) {
+  // One step waits for the last: a slow save is never overtaken.
+  if (!__atomic_exchange_n(&g.posted, true, __ATOMIC_ACQ_REL)) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = g.event_type;
+    SDL_PushEvent(&e);
+  }
+  return interval;
+}
+
+void press(int window, int button) {
+  io_event e = {WE_BUTTON, button, 0, 0};
+  playroom_proc(window, &e);
+}
+
+void step(const void*) {
+  __atomic_store_n(&g.posted, false, __ATOMIC_RELEASE);
+  switch (g.step) {
+    case kWriteBox: {
+      int32_t id[PUZZLE_ID_WORDS];
+      puzzle_desc desc;
+      if (box_read(g.box, id, &desc, BOX_PART_PICTURE | BOX_PART_TEXT | BOX_PART_MUSIC | BOX_PART_ADDRESS)) {
+        box_new_identity(id);
+        desc.music_param = g.round;
+        log_message("save drill: writing box %i\n", g.round);
+        if (box_write(SAVE_DRILL_BOX, id, &desc)) log_message("save drill: box %i\n", g.round);
+      }
+      g.step = kOpen;
+      return;
+    }
+    case kOpen:
+      if (playroom_open(g.box)) log_message("save drill: open %i\n", g.round);
+      g.step = kPlay;
+      return;
+    case kPlay:
+      if (playroom_is_open() && piece_count() > 0) {
+        pieces()[0].x = save_drill_piece_x(g.round);
+        pieces()[0].y = 60;
+        press(playroom_window(), playroom_button(PLAYROOM_GHOST));
+      }
+      g.step = kLeave;
+      return;
+    case kLeave:
+      if (playroom_is_open()) {
+        log_message("save drill: saving %i\n", g.round);
+        press(playroom_window(), playroom_button(PLAYROOM_BACK));
+        log_message("save drill: saved %i\n", g.round);
+      }
+      g.round++;
+      g.step = ++g.rounds_run % kRoundsPerRun == 0 ? kDone : kWriteBox;
+      if (g.step == kDone) {
+        log_message("save drill: closing %i\n", g.round);
+        io_close_app();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+int save_drill_on() { return std::getenv(SAVE_DRILL_ENV) != nullptr ? 1 : 0; }
+
+int save_drill_piece_x(int round) { return 50 + round % 500; }
+
+void save_drill_start() {
+  const char* v = std::getenv(SAVE_DRILL_ENV);
+  if (v == nullptr || g.on) return;
+  const char* comma = std::strrchr(v, ',');
+  if (comma == nullptr || comma == v) return;
+  std::snprintf(g.box, sizeof g.box, "%.*s", static_cast<int>(comma - v), v);
+  g.round = std::atoi(comma + 1);
+  g.event_type = SDL_RegisterEvents(1);
+  if (g.event_type == static_cast<uint32_t>(-1)) return;
+  io_app_add_handler(g.event_type, step);
+  g.timer = SDL_AddTimer(kStepMs, tick, nullptr);
+  g.on = true;
+  log_message("save drill: started %i\n", g.round);
+}
