@@ -1,10 +1,14 @@
 // Writes one sound file of each kind the game keeps (a box with every part, a
 // preview, a saved game of twelve pieces, the cut cache of a puzzle of twelve
-// pieces) for the fuzz targets of those readers to start from.
+// pieces) for the fuzz targets of those readers to start from, and the files
+// the game reads from its data pack and settings: IMG records of every
+// format, stored shadows, settings files, the language file and the curves.
 //
 //   fuzz_seeds_files DATA.PCK OUTDIR
 //
-// Each lands in OUTDIR/box, OUTDIR/preview, OUTDIR/save and OUTDIR/cutcache.
+// Each lands in OUTDIR/box, OUTDIR/preview, OUTDIR/save, OUTDIR/cutcache,
+// OUTDIR/img, OUTDIR/shadow, OUTDIR/ini, OUTDIR/lang and OUTDIR/curve.
+// (Small data packs for the pack's target are made by the pack tool itself.)
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,8 +16,10 @@
 #include <filesystem>
 #include <string>
 
+#include "data/ini.h"
 #include "data/pack.h"
 #include "gfx/img.h"
+#include "gfx/imgfile.h"
 #include "gfx/jpeg.h"
 #include "gfx/shadow.h"
 #include "io/mem.h"
@@ -38,12 +44,52 @@ void text(const char* path, const char* s) {
   if (f == nullptr || std::fputs(s, f) < 0 || std::fclose(f) != 0) fail(path);
 }
 
+// An image of that format with every byte set from its place, so a reader
+// that mixes up rows or planes reads something else.
+IMG* pattern(int w, int h, int format) {
+  IMG* img = img_new(w, h, format);
+  uint8_t* p = img_pixels(img);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w * img_color_bytes(format); x++) p[y * img->pitch + x] = static_cast<uint8_t>(x * 7 + y);
+  if (uint8_t* a = img_alpha(img))
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) a[y * img->alpha_pitch + x] = static_cast<uint8_t>(x + y * 3);
+  return img;
+}
+
+void write_img(const fs::path& path, const IMG* img) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr || !img_write(f, img) || std::fclose(f) != 0) fail("IMG record");
+}
+
+// A stored shadow of a w x h object; with own images of the blur's size when own is set.
+void write_shadow(const fs::path& path, int flags, int w, int h, bool own) {
+  shadow s{};
+  s.flags = flags, s.width = w, s.height = h;
+  s.large_offset = SHADOW_LARGE_OFFSET, s.large_radius = img_blur_setup(SHADOW_LARGE_SIGMA);
+  s.small_offset = SHADOW_SMALL_OFFSET, s.small_radius = img_blur_setup(SHADOW_SMALL_SIGMA);
+  if (own) {
+    s.large = pattern(w + 4 * s.large_radius, h + 4 * s.large_radius, IMG_8BIT);
+    s.small = pattern(w + 4 * s.small_radius, h + 4 * s.small_radius, IMG_8BIT);
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr || !shadow_write(f, &s) || std::fclose(f) != 0) fail("shadow");
+  img_free(s.large);
+  img_free(s.small);
+}
+
+// The member of the pack copied out to path.
+void extract(const char* member, const fs::path& path) {
+  if (!dp_extract(dp_get_index(member, 1), path.c_str())) fail(member);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) fail("usage: fuzz_seeds_files DATA.PCK OUTDIR");
   const fs::path pack = fs::absolute(argv[1]), out = fs::absolute(argv[2]), work = out / "work";
-  for (const char* d : {"box", "preview", "save", "cutcache"}) fs::create_directories(out / d);
+  for (const char* d : {"box", "preview", "save", "cutcache", "img", "shadow", "ini", "lang", "curve"})
+    fs::create_directories(out / d);
   fs::create_directories(work / "sfiles/temp");
   fs::create_directories(work / "sfiles/qs");
   fs::create_directories(work / "puzzles");
@@ -73,6 +119,36 @@ int main(int argc, char** argv) {
   img_free(img);
 
   dp_open(pack.c_str());
+
+  // IMG records of every format, one with a row of a single pixel.
+  const int formats[] = {IMG_8BIT, IMG_16BIT, IMG_24BIT, IMG_24BIT_ALPHA};
+  for (int format : formats) {
+    IMG* p = pattern(5, 3, format);
+    write_img(out / "img" / ("f" + std::to_string(format) + ".img"), p);
+    img_free(p);
+  }
+  IMG* thin = pattern(1, 9, IMG_24BIT_ALPHA);
+  write_img(out / "img/thin.img", thin);
+  img_free(thin);
+  // Shadows as windows and boxes store them: drawn from the templates, and with images of their own.
+  write_shadow(out / "shadow/rect.shw", SHADOW_RECT | SHADOW_SMALL | SHADOW_LARGE, 120, 80, false);
+  write_shadow(out / "shadow/own.shw", SHADOW_RECT | SHADOW_SMALL | SHADOW_LARGE, 9, 5, true);
+  write_shadow(out / "shadow/frame.shw", SHADOW_SMALL | SHADOW_LARGE | 1, 30, 12, true);
+  // Settings: the files the game ships, and one written by the game's own writer.
+  extract("skin.ini", out / "ini/skin.ini");
+  extract("english.ini", out / "ini/english.ini");
+  extract("english.ini", out / "lang/english.ini");
+  ini_set_text("config.ini", "MAIN", "BackGround", "12 34 56");
+  ini_set_int2("config.ini", "BOXPOSS", "0", 10, 20);
+  ini_set_text("config.ini", "BOXNAMES", "0", "Harbour");
+  ini_set_bool("config.ini", "MAIN", "GiftIFace", 1);
+  fs::copy_file("config.ini", out / "ini/config.ini", fs::copy_options::overwrite_existing);
+  // Each curve alone (the curve target gives all eight slots the same file).
+  for (int i = 0; i < CURVE_COUNT; i++) {
+    std::string member = "curves/c_" + std::to_string(i) + ".crv";
+    extract(member.c_str(), out / "curve" / ("c_" + std::to_string(i) + ".crv"));
+  }
+
   curve_load_all();
   puzzle_desc cut{};
   cut.piece_size = 40, cut.pic_width = 160, cut.pic_height = 120, cut.edge_type = 3, cut.jitter = 20;

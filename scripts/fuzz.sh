@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fuzzes the game's file readers with libFuzzer in a clang build directory of
+# its own (build-fuzz), installing clang and its fuzzing runtime when missing.
+#
+#   scripts/fuzz.sh                      every target, VINDRAL_FUZZ_SECONDS (60) each
+#   scripts/fuzz.sh TARGET [SECONDS]     one target (pack, img, shadow, ini, lang,
+#                                        curve, box, preview, save, cutcache, bmp,
+#                                        jpeg, tiff) for SECONDS (default 60)
+#
+# BUILD_DIR in the environment picks another directory (HOST_BUILD_DIR the gcc
+# build that makes the data pack, BUILD_DIR/host by default). The corpus each target
+# grows stays in BUILD_DIR/fuzz/corpus, findings in BUILD_DIR/fuzz/artifacts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+packages=(clang libclang-rt-14-dev libfuzzer-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "fuzz: installing ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=${BUILD_DIR:-build-fuzz}
+host=${HOST_BUILD_DIR:-$build/host}
+jobs=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# The data pack and the pack tool come from a plain gcc build.
+cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDRAL_TESTS=OFF -DVINDRAL_BENCH=OFF >/dev/null
+cmake --build "$host" -j "$jobs" --target vindral_data_pack mkpack
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDRAL_FUZZ=ON \
+  -DVINDRAL_TESTS=OFF -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ_HOST_BUILD="$(cd "$host" && pwd)" >/dev/null
+if [ $# -eq 0 ]; then
+  cmake --build "$build" -j "$jobs" --target fuzz
+else
+  target=$1
+  seconds=${2:-60}
+  cmake --build "$build" -j "$jobs" --target "fuzz_$target" "fuzz/seeds/made"
+  fuzz/run.sh "$build" "$seconds" "$target"
+fi
