@@ -125,8 +125,7 @@ void set_window_icon() {
 
 // A picture dropped on the window: the create room opens with it.
 void drop_picture(const char* path) {
-  // Wired to the create room once it lands.
-  log_message("kernel_event: no room takes the picture %s\n", path);
+  if (!createroom_open_picture(path)) log_message("kernel_event: no room takes the picture %s\n", path);
 }
 
 // A box name or path goes onto the shelf. A dropped file is a box when its

@@ -311,15 +311,7 @@ void refuse_picture(int text) {
   window_invalidate(g.window);
 }
 
-void choose_picture() {
-  char path[IO_PATH_SIZE], title[IO_PATH_SIZE];
-  if (g.picture_folder[0] == 0) io_special_folder(IO_FOLDER_PICTURES, g.picture_folder, sizeof g.picture_folder);
-  std::snprintf(path, sizeof path, "%s", g.picture_folder);
-  if (!io_open_dialog(path, sizeof path, title, sizeof title, pic_filters())) return;
-  // The folder is remembered whatever the picture turns out to be.
-  const char* slash = std::strrchr(path, '/');
-  if (slash != nullptr)
-    std::snprintf(g.picture_folder, sizeof g.picture_folder, "%.*s", static_cast<int>(slash - path), path);
+void load_picture(const char* path) {
   // 1. Whatever was on the desk goes.
   io_set_cursor(1);
   io_midi_stop();
@@ -350,7 +342,7 @@ void choose_picture() {
       fw = static_cast<int64_t>(w) * g.desk_h / h;
     }
   }
-  // A picture too small to cut, or so long and thin that it is once fitted.
+  // A picture too small to cut, or one so long and thin that fitting it to the desk makes it so.
   if (w < CREATE_MIN_SIDE || h < CREATE_MIN_SIDE || fw < CREATE_MIN_SIDE || fh < CREATE_MIN_SIDE) {
     free_picture();
     refuse_picture(kTextTooSmall);
@@ -390,6 +382,18 @@ void choose_picture() {
   rebuild_info();
   window_invalidate(g.window);
   io_set_cursor(0);
+}
+
+void choose_picture() {
+  char path[IO_PATH_SIZE], title[IO_PATH_SIZE];
+  if (g.picture_folder[0] == 0) io_special_folder(IO_FOLDER_PICTURES, g.picture_folder, sizeof g.picture_folder);
+  std::snprintf(path, sizeof path, "%s", g.picture_folder);
+  if (!io_open_dialog(path, sizeof path, title, sizeof title, pic_filters())) return;
+  // The folder is remembered whatever the picture turns out to be.
+  const char* slash = std::strrchr(path, '/');
+  if (slash != nullptr)
+    std::snprintf(g.picture_folder, sizeof g.picture_folder, "%.*s", static_cast<int>(slash - path), path);
+  load_picture(path);
 }
 
 // --- pieces --------------------------------------------------------------------------
@@ -767,6 +771,16 @@ int createroom_enter(const char* box_name) {
   desktop_set_room_name(lt_get(g.edit ? kTextEditRoom : kTextRoom));
   window_focus(g.window);
   window_invalidate(g.window);
+  return 1;
+}
+
+int createroom_open_picture(const char* path) {
+  int background = window_get_background();
+  if (window_in_modal() || (background != store_room_window() && background != g.window)) return 0;
+  char copy[IO_PATH_SIZE];
+  std::snprintf(copy, sizeof copy, "%s", path);
+  createroom_enter(nullptr);
+  load_picture(copy);
   return 1;
 }
 

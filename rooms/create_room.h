@@ -50,6 +50,10 @@ void createroom_done();
 // Enters the room: a new puzzle for a null name, else the box of that name to
 // change. 0 when that box cannot be read (the room is not entered then).
 int createroom_enter(const char* box_name);
+// A new puzzle of the picture at path (a file dropped on the game's window),
+// taken only while the shelf or this room is on the screen and no modal
+// window waits; 0 when the game is busy elsewhere.
+int createroom_open_picture(const char* path);
 
 // The room's windows and controls (for the kernel and tests).
 int createroom_window();

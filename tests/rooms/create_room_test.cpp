@@ -431,3 +431,40 @@ TEST_F(Create, TheToolWindowsKeepTheirPlaces) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace create_test;
+
+// Queues a drop of path as the desktop delivers it (SDL owns the text).
+void drop(const std::string& file) {
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.file = SDL_strdup(file.c_str());
+  SDL_PushEvent(&e);
+  harness::step();
+  harness::advance(68);
+}
+
+TEST_F(Create, APictureDroppedOnTheShelfStartsAPuzzle) {
+  write_tiff(picture("Tower.tif"), 500, 800);
+  add_box({"Alpha", 320, 240});
+  start();
+  drop(picture("Tower.tif"));
+  ASSERT_EQ(window_get_background(), createroom_window());
+  EXPECT_EQ(createroom_desc()->pic_height, 520);
+  EXPECT_STREQ(createroom_info_text(), "Name: Tower\nPieces: 160, Size: 325x520\nBest on a screen of 800x600 or larger");
+
+  // On the table a dropped picture waits for the player to come back.
+  press(CREATE_BACK);
+  box* b = box_find("Alpha");
+  ASSERT_NE(b, nullptr);
+  click(b->x + 10, b->y + 10);
+  key(SDLK_RETURN);
+  ASSERT_EQ(playroom_is_open(), 1);
+  drop(picture("Tower.tif"));
+  EXPECT_EQ(window_get_background(), playroom_window());
+  EXPECT_EQ(createroom_preview(), nullptr);
+}
+
+}  // namespace
