@@ -1,11 +1,15 @@
 // The single-instance rule over a Unix-domain socket in the abstract namespace,
 // named after the window class, the user and the game directory. An abstract
 // name vanishes with its process, so a crashed game never blocks the next start.
-// Requests are one line of at most 1024 bytes, from the same user only.
+// Requests are one line of at most 1024 bytes, from the same user only. A
+// client gets a few milliseconds in all to say its line, and one pass serves
+// clients for a few milliseconds at most: silent, slow or endless clients
+// never hold up the game's loop; whoever waits is served by a later pass.
 #include "io/instance.h"
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,7 +25,8 @@ namespace {
 
 constexpr int kRequestSize = 1024;
 constexpr int kMaxPerPoll = 8;     // a flood of clients cannot stall a frame
-constexpr int kClientWaitMs = 50;  // how long a connected client may take to speak
+constexpr int kClientWaitMs = 20;  // how long in all a connected client may take to speak
+constexpr int kPollBudgetMs = 30;  // how long one pass may spend on clients
 
 struct State {
   int listener = -1;
@@ -40,19 +45,30 @@ socklen_t make_address(const char* class_name, sockaddr_un* addr) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
 }
 
-// Reads one line with a short deadline; false on silence, overflow or garbage.
-bool read_line(int fd, char* out) {
+int64_t now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Reads one line before the deadline; false on silence, overflow or garbage
+// (a zero byte or any other control character inside the line).
+bool read_line(int fd, char* out, int64_t deadline) {
   int n = 0;
   while (n < kRequestSize) {
+    // Past the deadline a line already waiting is still taken.
+    int64_t left = deadline - now_ms();
     pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, kClientWaitMs) <= 0) return false;
+    if (poll(&p, 1, left > 0 ? static_cast<int>(left) : 0) <= 0) return false;
     ssize_t got = read(fd, out + n, static_cast<size_t>(kRequestSize - n));
     if (got <= 0) return false;
     for (ssize_t i = 0; i < got; i++) {
-      if (out[n + i] == '\n') {
+      unsigned char c = static_cast<unsigned char>(out[n + i]);
+      if (c == '\n') {
         out[n + i] = 0;
         return true;
       }
+      if (c < 0x20 || c == 0x7F) return false;
     }
     n += static_cast<int>(got);
   }
@@ -65,10 +81,11 @@ bool same_user(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid();
 }
 
-void serve(int fd) {
+void serve(int fd, int64_t deadline) {
   char line[kRequestSize + 1];
-  if (!same_user(fd) || !read_line(fd, line)) return;
-  if (std::strcmp(line, "RAISE") != 0 && std::strncmp(line, "TEXT ", 5) != 0) return;
+  if (!same_user(fd) || !read_line(fd, line, deadline)) return;
+  bool text = std::strncmp(line, "TEXT ", 5) == 0 && line[5] != 0;
+  if (std::strcmp(line, "RAISE") != 0 && !text) return;
   (void)!write(fd, "OK\n", 3);
   io_app_raise();
   if (line[0] == 'T') {
@@ -115,10 +132,12 @@ int io_instance_send(const char* class_name, const char* text) {
 
 void io_instance_poll() {
   if (g.listener < 0) return;
-  for (int i = 0; i < kMaxPerPoll; i++) {
+  const int64_t end = now_ms() + kPollBudgetMs;
+  for (int i = 0; i < kMaxPerPoll && now_ms() < end; i++) {
     int fd = accept4(g.listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
-    serve(fd);
+    int64_t deadline = now_ms() + kClientWaitMs;
+    serve(fd, deadline < end ? deadline : end);
     close(fd);
   }
 }
