@@ -130,7 +130,10 @@ TEST_F(Command, SavedWhereTheSaveDialogSaysWithTheBoxKeptASurprise) {
   scratch::write(dir_ + "/answers", dir_ + "/For Ann\n");
   bool mail_enabled = true, option_on = false;
   std::string name, title;
-  command({{nullptr, [&] {
+  command({{nullptr, nullptr, nullptr, [&] {
+              // The dialog as the player sees it, kept for a look.
+              std::filesystem::create_directories(VINDRAL_BINARY_DIR "/screenshots");
+              harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/present-dialog.bmp");
               mail_enabled = button_is_enabled(gift_mail_button());
               option_on = button_get_state(gift_option_button()) != 0;
               title = window_get_title(gift_dialog_window());
