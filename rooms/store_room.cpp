@@ -155,9 +155,6 @@ box* find_exact(const char* name) {
   return nullptr;
 }
 
-// A room or a service that is still being built.
-void not_yet() { message(STORE_MSG_NOT_YET); }
-
 int button_label(int window) {
   for (int i = 0; i < g.button_count; i++)
     if (g.buttons[i].window == window) return g.buttons[i].label;
