@@ -9,25 +9,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/img.h"
 #include "io/app.h"
 #include "io/log.h"
 #include "puzzle/model.h"
 #include "puzzle/playroom.h"
 #include "rooms/box.h"
+#include "rooms/gallery.h"
 #include "ui/window.h"
 
 namespace {
 
 constexpr uint32_t kStepMs = 5;
-constexpr int kRoundsPerRun = 4;
+constexpr int kRoundsPerRun = 4;  // unless the variable says how many
 
-enum Step { kWriteBox, kOpen, kPlay, kLeave, kDone };
+enum Step { kWriteBox, kOpen, kPlay, kLeave, kGallery, kDone };
 
 struct State {
   bool on = false;
   char box[256] = "";
   int round = 0;
   int rounds_run = 0;
+  int rounds_per_run = 0;
   int step = kWriteBox;
   uint32_t event_type = 0;
   SDL_TimerID timer = 0;
@@ -84,13 +87,29 @@ void step(const void*) {
         press(playroom_window(), playroom_button(PLAYROOM_BACK));
         log_message("save drill: saved %i\n", g.round);
       }
+      g.step = kGallery;
+      return;
+    case kGallery: {
+      // The first slot of the gallery gets a picture with the round as its piece count.
+      gallery_load(GALLERY_FILE);
+      gallery_record* r = gallery_slot(0);
+      if (r->picture == nullptr) {
+        r->picture = img_new(24, 16, IMG_SCREEN);
+        img_fill(r->picture, 0x806040);
+      }
+      r->count = g.round;
+      std::snprintf(r->name, sizeof r->name, "%s", SAVE_DRILL_BOX);
+      log_message("save drill: writing gallery %i\n", g.round);
+      if (gallery_save(GALLERY_FILE)) log_message("save drill: gallery %i\n", g.round);
+      gallery_free();
       g.round++;
-      g.step = ++g.rounds_run % kRoundsPerRun == 0 ? kDone : kWriteBox;
+      g.step = ++g.rounds_run % g.rounds_per_run == 0 ? kDone : kWriteBox;
       if (g.step == kDone) {
         log_message("save drill: closing %i\n", g.round);
         io_close_app();
       }
       return;
+    }
     default:
       return;
   }
@@ -105,10 +124,13 @@ int save_drill_piece_x(int round) { return 50 + round % 500; }
 void save_drill_start() {
   const char* v = std::getenv(SAVE_DRILL_ENV);
   if (v == nullptr || g.on) return;
-  const char* comma = std::strrchr(v, ',');
+  // "<box>,<first round>[,<rounds before closing>]"
+  const char* comma = std::strchr(v, ',');
   if (comma == nullptr || comma == v) return;
   std::snprintf(g.box, sizeof g.box, "%.*s", static_cast<int>(comma - v), v);
   g.round = std::atoi(comma + 1);
+  const char* rounds = std::strchr(comma + 1, ',');
+  g.rounds_per_run = rounds != nullptr && std::atoi(rounds + 1) > 0 ? std::atoi(rounds + 1) : kRoundsPerRun;
   g.event_type = SDL_RegisterEvents(1);
   if (g.event_type == static_cast<uint32_t>(-1)) return;
   io_app_add_handler(g.event_type, step);

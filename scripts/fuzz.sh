@@ -32,8 +32,11 @@ build=${BUILD_DIR:-build-fuzz}
 host=${HOST_BUILD_DIR:-$build/host}
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-# The data pack and the pack tool come from a plain gcc build.
-cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDRAL_TESTS=OFF -DVINDRAL_BENCH=OFF >/dev/null
+# The data pack and the pack tool come from a plain gcc build (an existing
+# one is used as it is configured).
+if [ ! -f "$host/CMakeCache.txt" ]; then
+  cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDRAL_TESTS=OFF -DVINDRAL_BENCH=OFF >/dev/null
+fi
 cmake --build "$host" -j "$jobs" --target vindral_data_pack mkpack
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDRAL_FUZZ=ON \
   -DVINDRAL_TESTS=OFF -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ_HOST_BUILD="$(cd "$host" && pwd)" >/dev/null

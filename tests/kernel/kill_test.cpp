@@ -1,7 +1,7 @@
 // The whole game killed while it saves: the real binary runs headless in a
 // game directory of its own with the save drill on (it writes a box, plays
 // and leaves a puzzle, and every few rounds closes, saving the shelf and the
-// settings), and is killed with SIGKILL at random moments, hundreds of times,
+// settings, and hangs a picture in the gallery), and is killed with SIGKILL at random moments, hundreds of times,
 // restarting each time. After every kill each file the game keeps must read
 // with the game's own readers and hold either the last finished save or the
 // one that was under way: nothing lost, nothing torn.
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "puzzle/model.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"
+#include "rooms/gallery.h"
 
 extern char** environ;
 
@@ -51,6 +53,8 @@ int env_int(const char* name, int fallback) {
 // What the drill's log lines said of one run: for each step, the last round finished.
 struct RunLog {
   std::map<std::string, int> last;
+  std::string step;     // the last step the drill logged
+  bool closing = false;  // the game was on its way down
   bool closed = false;  // the game went all the way down (memory report written)
 };
 
@@ -65,7 +69,9 @@ RunLog read_log(const std::string& path) {
     std::string rest = line.substr(head.size());
     size_t sp = rest.rfind(' ');
     if (sp == std::string::npos) continue;
-    r.last[rest.substr(0, sp)] = std::atoi(rest.c_str() + sp + 1);
+    r.step = rest.substr(0, sp);
+    r.last[r.step] = std::atoi(rest.c_str() + sp + 1);
+    r.closing |= r.step == "closing";
   }
   return r;
 }
@@ -89,8 +95,9 @@ class KillTest : public ::testing::Test {
   }
 
   // Starts the game with the drill from round first; the child's pid.
-  pid_t start(int first) {
-    std::string drill = std::string(SAVE_DRILL_ENV) + "=" + kPlayed + "," + std::to_string(first);
+  pid_t start(int first, int rounds = 4) {
+    std::string drill = std::string(SAVE_DRILL_ENV) + "=" + kPlayed + "," + std::to_string(first) + "," +
+                        std::to_string(rounds);
     std::vector<std::string> env = {"VINDRAL_HOME=" + home_, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                     drill, "ASAN_OPTIONS=detect_leaks=0"};
     for (char** e = environ; *e != nullptr; e++) {
@@ -158,6 +165,17 @@ class KillTest : public ::testing::Test {
       table_set_size(0, 0);
     }
 
+    // The gallery: the last one saved, or the one under way.
+    if (gallery_done_ >= 0) {
+      ASSERT_EQ(gallery_load(GALLERY_FILE), 1);
+      int done = std::max(gallery_done_, get(run, "gallery")), writing = get(run, "writing gallery");
+      int count = gallery_slot(0)->count;
+      EXPECT_TRUE(count == done || count == writing)
+          << "gallery of round " << count << ", saved " << done << ", under way " << writing;
+      seen_gallery_ = count;
+      gallery_free();
+    }
+
     // The shelf: every listed box has its place; once a whole close has saved
     // it, it is the list of that close or the whole list of the next one.
     std::set<std::string> listed;
@@ -191,6 +209,7 @@ class KillTest : public ::testing::Test {
   void advance(const RunLog& run) {
     box_done_ = std::max(get(run, "box", box_done_), seen_box_);
     saved_ = std::max(get(run, "saved", saved_), seen_saved_);
+    gallery_done_ = std::max(get(run, "gallery", gallery_done_), seen_gallery_);
     if (run.closed) shelf_saved_ = true;
   }
 
@@ -198,7 +217,8 @@ class KillTest : public ::testing::Test {
   char cwd_[4096];
   size_t samples_ = 0;
   int box_done_ = -1, saved_ = -1;
-  int seen_box_ = -1, seen_saved_ = -1;  // the rounds the files held at the last check
+  int gallery_done_ = -1;
+  int seen_box_ = -1, seen_saved_ = -1, seen_gallery_ = -1;  // the rounds the files held at the last check
   bool shelf_saved_ = false;
   std::set<std::string> listed_at_close_;
 };
@@ -207,7 +227,9 @@ TEST_F(KillTest, AGameKilledWhileSavingKeepsEveryFileWhole) {
   const int kills = env_int("VINDRAL_KILLS", 200);
   const unsigned seed = static_cast<unsigned>(env_int("VINDRAL_KILL_SEED", 20261212));
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> moment_ms(0, 700);
+  // Runs of one or two rounds, so that the kills strike the closing (shelf,
+  // settings) about as often as the rounds' saves.
+  std::uniform_int_distribution<int> moment_ms(0, 900), rounds(1, 2);
   RecordProperty("seed", static_cast<int>(seed));
 
   // A first run all the way through: the samples on the shelf, a first save of everything.
@@ -223,23 +245,28 @@ TEST_F(KillTest, AGameKilledWhileSavingKeepsEveryFileWhole) {
   samples_ -= 1;  // the drill's own box
   advance(run);
   ASSERT_GE(saved_, 0);
+  ASSERT_GE(gallery_done_, 0);
   check_files(run, 0);
   round = get(run, "closing") + 1;
 
   int killed = 0, runs = 0;
+  std::map<std::string, int> moments;
   while (killed < kills && !HasFatalFailure()) {
-    pid = start(round);
+    pid = start(round, rounds(rng));
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(rng)));
     kill(pid, SIGKILL);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     runs++;
+    run = read_log(home_ + "/application.log");
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
       killed++;
+      // Where the kill struck: in a save ("writing box", "saving", "writing gallery"),
+      // between them, while closing (the shelf and the settings), or while starting.
+      moments[run.closing ? "closing" : run.step.empty() ? "starting" : "after " + run.step]++;
     } else {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
-    run = read_log(home_ + "/application.log");
     check_files(run, killed);
     if (HasFailure()) break;
     advance(run);
@@ -248,6 +275,9 @@ TEST_F(KillTest, AGameKilledWhileSavingKeepsEveryFileWhole) {
     round = last + 1;
   }
   EXPECT_GE(killed, kills) << "after " << runs << " runs";
+  std::string where;
+  for (const auto& [m, n] : moments) where += " " + m + ": " + std::to_string(n) + ";";
+  std::printf("%i kills in %i runs;%s\n", killed, runs, where.c_str());
 
   // The game that comes up after all that plays on and closes cleanly.
   pid = start(round);
