@@ -82,7 +82,8 @@ int img_check(const IMG* h, int64_t size) {
   if (h->magic != IMG_MAGIC || h->width <= 0 || h->height <= 0 || !known_format(h->format)) return 0;
   int64_t w = h->width, rows = h->height;
   int64_t cb = img_color_bytes(h->format), ab = img_alpha_bytes(h->format);
-  if (IMG_HEADER_SIZE + w * rows * (cb + ab) > kMaxBlock) return 0;
+  // Width times height alone can pass the largest 64-bit number once the bytes per pixel count.
+  if (w > kMaxBlock / rows || IMG_HEADER_SIZE + w * rows * (cb + ab) > kMaxBlock) return 0;
   if (h->data_offset < IMG_HEADER_SIZE || h->pitch < w * cb) return 0;
   if (h->data_offset + static_cast<int64_t>(h->pitch) * rows > size) return 0;
   if (ab != 0 && h->alpha_offset == 0) return 0;

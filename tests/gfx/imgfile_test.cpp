@@ -165,6 +165,11 @@ TEST_F(ImgFile, DamagedAndAbsurdRecordsAreRefusedBeforeAllocating) {
     EXPECT_EQ(g_errors, std::vector<std::string>{"IMG loader: unknown error"}) << c.what;
   }
 
+  // Both sides at their largest: the size in bytes must not overflow while it is checked.
+  std::vector<int32_t> huge = {0x474D49, 0x7FFFFFFF, 0x7FFFFFFF, 0x13, 36, 0x7FFFFFFF, 36, 0x7FFFFFFF, 0};
+  std::vector<uint8_t> raw = header(huge);
+  EXPECT_EQ(img_check(reinterpret_cast<const IMG*>(raw.data()), int64_t{1} << 62), 0);
+
   // Alpha format whose alpha plane lies outside the file.
   std::fclose(f_);
   f_ = std::tmpfile();
