@@ -472,16 +472,19 @@ void g3d_vertex(int i, int* x, int* y) {
 
 void g3dscene_init() {
   g3dscene_done();
+  // Hue, saturation and lightness change of each wall colour, all there before anything loads.
+  int hsl[kWallTextures][3];
+  for (int n = 0; n < kWallTextures; n++) {
+    char key[16], value[64] = "";
+    std::snprintf(key, sizeof key, "Texture%i", n);
+    if (!ini_get_text(kSkin, "GALLERY", key, value, sizeof value) || ini_parse_ints(value, hsl[n], 3) != 3)
+      io_fatal("g3dscene_init: %s not found in [GALLERY] in INI file", key);
+  }
   g.floor = texture_copy(kFloorFile, kFloorSide, kFloorSide);
   g.ceiling = texture_copy(kCeilingFile, kFloorSide, kFloorSide);
   // The wall picture is one cell wide: 256 texels across, however it was made.
   IMG* plain = texture_copy(kWallFile, G3D_CELL_TEXELS, 0);
   for (int n = 0; n < kWallTextures; n++) {
-    char key[16], value[64] = "";
-    std::snprintf(key, sizeof key, "Texture%i", n);
-    int hsl[3];
-    if (!ini_get_text(kSkin, "GALLERY", key, value, sizeof value) || ini_parse_ints(value, hsl, 3) != 3)
-      io_fatal("g3dscene_init: %s not found in [GALLERY] in INI file", key);
     IMG* t = img_new(plain->width, plain->height, IMG_24BIT);
     img_copy(t, 0, 0, plain);
     if (t->width > 2 * kTrim) {
@@ -489,7 +492,7 @@ void g3dscene_init() {
       img_view_init(&src, plain, kTrim, 0);
       img_view_init(&dst, t, kTrim, 0);
       src.width = dst.width = t->width - 2 * kTrim;
-      img_colorize(&dst, &src, hsl[0], hsl[2], hsl[1]);
+      img_colorize(&dst, &src, hsl[n][0], hsl[n][2], hsl[n][1]);
     }
     g.wall[static_cast<size_t>(n)] = t;
   }

@@ -210,6 +210,15 @@ TEST_F(Gallery, TimesShowMinutesAndSecondsAndHoursFromAnHourOn) {
 
 // --- the walk ---------------------------------------------------------------------------------
 
+TEST_F(Gallery, AWallColourMissingFromTheSkinEndsTheGame) {
+  std::filesystem::create_directories("sfiles");
+  rooms_test::spill("sfiles/skin.ini", rooms_test::bytes("[GALLERY]\nTexture0=40 22 18\nTexture1=130 18 4\n"
+                                                         "Texture2=16 30\nTexture3=212 16 6\n"));
+  EXPECT_EXIT(g3dscene_init(), ::testing::ExitedWithCode(1), "g3dscene_init: Texture2 not found in \\[GALLERY\\]");
+  rooms_test::spill("sfiles/skin.ini", rooms_test::bytes("[GALLERY]\nTexture0=40 22 18\n"));
+  EXPECT_EXIT(g3dscene_init(), ::testing::ExitedWithCode(1), "g3dscene_init: Texture1 not found");
+}
+
 TEST(GalleryView, TheViewGrowsWithTheZoomInStepsOfFour) {
   struct Case {
     int screen, zoom, w, h;
