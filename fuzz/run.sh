@@ -18,7 +18,10 @@ for target in "$@"; do
   seeds="$build/fuzz/seeds/$target"
   log="$build/fuzz/logs/$target.log"
   mkdir -p "$corpus" "$seeds"
-  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+  # The language file is read once per text (700 reads an input): kept near its real size.
+  max_len=65536
+  [ "$target" = lang ] && max_len=8192
+  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len -print_final_stats=1 \
     -artifact_prefix="$build/fuzz/artifacts/$target-" "$corpus" "$seeds" >"$log" 2>&1
   rc=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
