@@ -47,6 +47,7 @@
 #include "ui/button.h"
 #include "ui/desktop.h"
 #include "ui/edit.h"
+#include "ui/framework.h"
 #include "ui/lang.h"
 #include "ui/msgbox.h"
 #include "ui/panel.h"
@@ -72,14 +73,6 @@ State g;
 void make_dir(const char* path) {
   if (!io_mkdir_all(path)) log_message("kernel_init: cannot make directory %s\n", path);
 }
-
-// The sound module sits below the cache and borrows its waves through these.
-const void* sound_lock(int index, size_t* size) {
-  const void* data = cache_lock(index);
-  *size = cache_file_size(index);
-  return data;
-}
-void sound_unlock(int index) { cache_unlock(index); }
 
 // The play room reads its boxes through the box reader of the rooms above it.
 int read_box_for_play(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc) {
@@ -191,26 +184,13 @@ void kernel_init() {
   //     images now, under the splash).
   cache_init();
   cache_set_jpeg_loader(jpg_loader);
-  io_sound_set_cache(sound_lock, sound_unlock);
+  framework_lend_sounds();
   cache_preload(1);
-  // 12. Drawing state and the frame buffer's pen (cached images are drawn by
-  //     gfx directly); skin, shadows, window manager, random seed,
-  //     fonts, and the fonts and colours handed to the controls.
-  ge_draw_reset();
-  io_gdi_begin();
-  ge_set_blit(img_draw_rect);
-  ge_init("sfiles/skin.ini");
-  shadow_init();
-  window_init();
+  // 12. The drawing framework (the frame buffer's pen, skin, shadows, window
+  //     manager, fonts and the controls' colours) and the random seeds.
+  framework_init("sfiles/skin.ini");
   random_reset();
   rt_srand(1);
-  fonts_init(lt_get_charset());
-  slider_set_font(&font_small, ge_color(GE_TRACKBAR_TEXT), ge_color(GE_TRACKBAR_TEXT_SHADOW));
-  button_set_font(&font_medium, ge_color(GE_BUTTON_TEXT_ACTIVE), ge_color(GE_BUTTON_TEXT_INACTIVE),
-                  ge_color(GE_BUTTON_TEXT_HOVER), ge_color(GE_BUTTON_TEXT_SHADOW));
-  window_set_caption_font(&font_small, ge_color(GE_WINDOW_TITLE_TEXT), ge_color(GE_WINDOW_TITLE_TEXT_SHADOW));
-  io_dialog_set_colors(ge_color(GE_EDIT_BOX_TEXT), ge_color(GE_EDIT_BOX_BACKGROUND));
-  edit_init();
   options_init();
   // With "-options" the game comes up once the options dialog is done
   // (kernel_start_options); the framework is all the dialog needs.
@@ -278,8 +258,7 @@ void kernel_done() {
   // The scratch files of the create room and the present builder.
   for (const char* name : kTempFiles) std::remove(name);
   // The sound, which holds its wave locked in the cache.
-  io_sound_stop();
-  io_sound_set_cache(nullptr, nullptr);
+  framework_end_sounds();
   shadow_done();
   cache_done();
   dp_done();

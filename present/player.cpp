@@ -45,6 +45,7 @@
 #include "ui/button.h"
 #include "ui/desktop.h"
 #include "ui/edit.h"
+#include "ui/framework.h"
 #include "ui/lang.h"
 #include "ui/msgbox.h"
 #include "ui/panel.h"
@@ -266,14 +267,6 @@ const playroom_hooks kHooks = {read_box, closed, minimise};
 
 void picture_error(const char* message) { log_message("%s\n", message); }
 
-// The sound module borrows its waves from the file cache through these.
-const void* sound_lock(int index, size_t* size) {
-  const void* data = cache_lock(index);
-  *size = cache_file_size(index);
-  return data;
-}
-void sound_unlock(int index) { cache_unlock(index); }
-
 void make_dir(const char* path) {
   if (!io_mkdir_all(path)) log_message("present: cannot make directory %s\n", path);
 }
@@ -297,23 +290,11 @@ void player_init() {
   io_tiles_init();
   cache_init();
   cache_set_jpeg_loader(jpg_loader);
-  io_sound_set_cache(sound_lock, sound_unlock);
+  framework_lend_sounds();
   cache_preload(1);
-  ge_draw_reset();
-  io_gdi_begin();
-  ge_set_blit(img_draw_rect);
-  ge_init("sfiles/skin.ini");
-  shadow_init();
-  window_init();
+  framework_init("sfiles/skin.ini");
   random_reset();
   rt_srand(1);
-  fonts_init(lt_get_charset());
-  slider_set_font(&font_small, ge_color(GE_TRACKBAR_TEXT), ge_color(GE_TRACKBAR_TEXT_SHADOW));
-  button_set_font(&font_medium, ge_color(GE_BUTTON_TEXT_ACTIVE), ge_color(GE_BUTTON_TEXT_INACTIVE),
-                  ge_color(GE_BUTTON_TEXT_HOVER), ge_color(GE_BUTTON_TEXT_SHADOW));
-  window_set_caption_font(&font_small, ge_color(GE_WINDOW_TITLE_TEXT), ge_color(GE_WINDOW_TITLE_TEXT_SHADOW));
-  io_dialog_set_colors(ge_color(GE_EDIT_BOX_TEXT), ge_color(GE_EDIT_BOX_BACKGROUND));
-  edit_init();
   curve_load_all();
   msgbox_create();
   progress_create();
@@ -331,8 +312,7 @@ void player_done() {
   desktop_done();
   curve_free_all();
   box_delete_temp();
-  io_sound_stop();
-  io_sound_set_cache(nullptr, nullptr);
+  framework_end_sounds();
   shadow_done();
   cache_done();
   dp_done();
