@@ -159,6 +159,10 @@ void display_changed() {
 void handle(const SDL_Event& e) {
   const uint32_t flags = g.startup.flags;
   if (e.type != SDL_QUIT && g.filter != nullptr && g.filter(&e)) return;
+  // A key or a press reaching the window means the window has the player, even
+  // when the desktop never said so (a dialog closed with no window manager to
+  // hand the focus back): the game comes out of the background.
+  if (!g.active && (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN)) set_active(true);
   switch (e.type) {
     case SDL_QUIT:
       g.quit = true;
@@ -423,6 +427,7 @@ void io_app_raise() {
   if (g.window == nullptr) return;
   SDL_RestoreWindow(g.window);
   SDL_RaiseWindow(g.window);
+  SDL_SetWindowInputFocus(g.window);  // where no window manager does it for us
 }
 
 void io_close_app() {

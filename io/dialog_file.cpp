@@ -221,7 +221,7 @@ int run_chooser(bool save, const char* filter, const char* ext, char* path, int 
     }
     g_object_unref(d);
     gtk_settle();
-    if (io_app_window() != nullptr) SDL_RaiseWindow(io_app_window());
+    io_app_raise();  // the keyboard comes back to the game
     if (too_long) log_message("io_file_dialog: the chosen path is too long\n");
     if (chosen[0] == 0 || too_long) return 0;
     // The chooser asked about the name as typed; a name that only now got its

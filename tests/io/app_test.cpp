@@ -208,6 +208,32 @@ TEST_F(Shell, ClockNeverDropsTicksAndDropsFramesWhenBehind) {
   EXPECT_EQ(of_type(EV_FRAME).size(), 1u);
 }
 
+TEST_F(Shell, InputReachingABackgroundWindowBringsItBack) {
+  // A dialog took the focus and closed with nobody to give it back; the
+  // player's next key or press still reaches the game, which draws again.
+  for (bool key : {true, false}) {
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    io_app_step(0);
+    ASSERT_EQ(io_app_active(), 0);
+    g_events.clear();
+    io_clock_advance(33);
+    io_app_step(0);
+    EXPECT_EQ(of_type(EV_FRAME).size(), 0u);  // nothing drawn in the background
+    if (key)
+      push_key(SDL_KEYDOWN, SDLK_RETURN, 0);
+    else
+      push_button(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_LEFT);
+    io_app_step(0);
+    EXPECT_EQ(io_app_active(), 1);
+    EXPECT_EQ(of_type(key ? EV_KEY_DOWN : EV_MOUSE_DOWN).size(), 1u);
+    EXPECT_EQ(of_type(EV_FRAME).size(), 1u);
+    if (!key) {
+      push_button(SDL_MOUSEBUTTONUP, 10, 20, SDL_BUTTON_LEFT);
+      io_app_step(0);
+    }
+  }
+}
+
 TEST_F(Shell, TimeInTheBackgroundIsNotReplayed) {
   io_clock_advance(33);
   io_app_step(0);
