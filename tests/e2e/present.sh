@@ -4,19 +4,21 @@
 # no data directory. The puzzle puts itself together (a switch of the player
 # for tests), the message of the present is shown, the link's banner comes
 # up, Esc leaves, and the present removes everything it unpacked.
-# Usage: present.sh <e2e_mkpresent> <data dir of the build> <output dir for screenshots>
+# Usage: present.sh <e2e_mkpresent> <data dir of the build> <output dir for screenshots> [present]
+# With a present given (one the game built), that one is played instead.
 set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then inside=1; shift; else inside=0; fi
 make=$1
 data=$2
 out=$3
+given=${4:-}
 if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
   echo "SKIP: Xvfb, xdotool or ImageMagick is not installed"
   exit 77
 fi
 mkdir -p "$out"
 if [ $inside = 0 ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$make" "$data" "$out"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$make" "$data" "$out" "$given"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,9 +26,13 @@ mkdir -p "$work/home" "$work/tmp"
 shot() { import -window root "$out/$1"; }
 
 box="$data/samples/Harbour at Dusk.pzl"
-VINDRAL_DATA_DIR=$data VINDRAL_HOME=$work/maker "$make" "$box" "$work/For You" "For You" \
-  "Dear friend,
+if [ -n "$given" ]; then
+  cp "$given" "$work/For You"
+else
+  VINDRAL_DATA_DIR=$data VINDRAL_HOME=$work/maker "$make" "$box" "$work/For You" "For You" \
+    "Dear friend,
 this one is for you." https://www.vindral.example/
+fi
 [ -x "$work/For You" ] || { echo "FAIL: no present was made"; exit 1; }
 
 # Nothing of the game is reachable: a clean environment and an empty home.
