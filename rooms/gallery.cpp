@@ -288,11 +288,18 @@ void gallery_create() {
   int bar = iconbar_create(g.temp_win);
   g.temp_help = iconbar_add(bar, kTempHelpIcon);
   iconbar_layout(bar);
-  window_move(g.temp_win, 20, 300);
+  // Until the player places them, the two panels stand below the walk, where
+  // they leave it free; where the screen has no room there, at y = 300.
+  int vx, vy, vw, vh;
+  window_get_pos(g.view, &vx, &vy);
+  window_get_size(g.view, &vw, &vh);
+  int panel_y = std::max(300, vy + vh + 10);
+  if (panel_y + kTempHeight > screen.height - kBottom - 10) panel_y = 300;
+  window_move(g.temp_win, 20, panel_y);
   wnd_place_load(g.temp_win, kSection, "TempWin", PLACE_POSITION | PLACE_ROLLED);
 
   g.info = textpanel_create(g.window, kInfoWidth, kInfoLines);
-  window_move(g.info, 400, 300);
+  window_move(g.info, 400, panel_y);
   wnd_place_load(g.info, kSection, "InfoWin", PLACE_POSITION | PLACE_ROLLED);
 
   g.walk = button_register(g.window, BS_PUSH | BS_TEXT | BS_FRAME | BS_SHADOW, screen.width - kWalkRight,
