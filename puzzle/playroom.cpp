@@ -132,34 +132,6 @@ bool refused() {
   return true;
 }
 
-// Fills a language text whose conversions (%s, %i, %d) take the given texts
-// in order; other conversions and surplus ones are left out, so a damaged
-// language file can never read past what was handed over.
-void fill_text(const char* format, const char* const* args, int count, char* out, int size) {
-  int n = 0, next = 0;
-  auto put = [&](char c) {
-    if (n < size - 1) out[n++] = c;
-  };
-  for (const char* p = format; *p != 0; p++) {
-    if (*p != '%') {
-      put(*p);
-      continue;
-    }
-    if (p[1] == '%') {
-      put('%');
-      p++;
-      continue;
-    }
-    const char* q = p + 1;
-    while (*q != 0 && std::strchr("-+ #0123456789.", *q) != nullptr) q++;
-    if (*q == 0) break;
-    if (std::strchr("sid", *q) != nullptr && next < count)
-      for (const char* a = args[next++]; *a != 0; a++) put(*a);
-    p = q;
-  }
-  if (size > 0) out[n] = 0;
-}
-
 // --- picture window -------------------------------------------------------------
 
 // The thumbnail of the pieces' area at the current zoom level.
@@ -609,7 +581,7 @@ void playroom_finish_text(char* out, int size) {
   std::snprintf(count, sizeof count, "%i", g.header.count);
   play_time_text(g.header.elapsed, time, sizeof time);
   const char* args[] = {g.name, count, time};
-  fill_text(lt_get(kTextFinished), args, 3, out, size);
+  lt_fill(lt_get(kTextFinished), args, 3, out, size);
 }
 
 void playroom_finished(int count) {

@@ -123,37 +123,6 @@ int control(int c) { return g.controls[static_cast<size_t>(c)]; }
 
 void message(int text) { msgbox_text(text, MSGBOX_ACCEPT); }
 
-// Copies a language text, putting the given numbers in place of its first
-// conversions (%i or %d); anything else is taken as it stands, so a damaged
-// language file can never make the game read past what it was given.
-void fill_numbers(const char* format, const int* numbers, int count, char* out, int size) {
-  int n = 0, next = 0;
-  auto put = [&](char c) {
-    if (n < size - 1) out[n++] = c;
-  };
-  for (const char* p = format; *p != 0; p++) {
-    if (*p != '%') {
-      put(*p);
-      continue;
-    }
-    if (p[1] == '%') {
-      put('%');
-      p++;
-      continue;
-    }
-    const char* q = p + 1;
-    while (*q != 0 && std::strchr("-+ #0123456789.", *q) != nullptr) q++;
-    if (*q == 0) break;
-    if ((*q == 'i' || *q == 'd') && next < count) {
-      char digits[16];
-      std::snprintf(digits, sizeof digits, "%i", numbers[next++]);
-      for (const char* d = digits; *d != 0; d++) put(*d);
-    }
-    p = q;
-  }
-  if (size > 0) out[n] = 0;
-}
-
 void invalidate_desk() { window_invalidate_rect(g.window, g.desk_x - 1, g.desk_y - 1, g.desk_w + 2, g.desk_h + 2); }
 
 // --- what the room holds ---------------------------------------------------------
@@ -197,8 +166,11 @@ void rebuild_info() {
     int w = d.pic_width, h = d.pic_height;
     if (n > 0 && n < static_cast<int>(sizeof g.info_text) - 1 && choose_resolution(&w, &h)) {
       g.info_text[n++] = '\n';
-      const int numbers[2] = {w, h};
-      fill_numbers(lt_get(kTextScreen), numbers, 2, g.info_text + n, static_cast<int>(sizeof g.info_text) - n);
+      char width[16], height[16];
+      std::snprintf(width, sizeof width, "%i", w);
+      std::snprintf(height, sizeof height, "%i", h);
+      const char* args[] = {width, height};
+      lt_fill(lt_get(kTextScreen), args, 2, g.info_text + n, static_cast<int>(sizeof g.info_text) - n);
     }
   }
   textpanel_set_text(g.info, g.info_text);

@@ -143,3 +143,28 @@ void lt_done() {
   }
   g.charset = 0;
 }
+
+void lt_fill(const char* format, const char* const* args, int count, char* out, int size) {
+  int n = 0, next = 0;
+  auto put = [&](char c) {
+    if (n < size - 1) out[n++] = c;
+  };
+  for (const char* p = format; *p != 0; p++) {
+    if (*p != '%') {
+      put(*p);
+      continue;
+    }
+    if (p[1] == '%') {
+      put('%');
+      p++;
+      continue;
+    }
+    const char* q = p + 1;
+    while (*q != 0 && std::strchr("-+ #0123456789.", *q) != nullptr) q++;
+    if (*q == 0) break;
+    if (std::strchr("sid", *q) != nullptr && next < count)
+      for (const char* a = args[next++]; *a != 0; a++) put(*a);
+    p = q;
+  }
+  if (size > 0) out[n] = 0;
+}

@@ -20,5 +20,9 @@ int lt_get_charset();
 // Writes the web address (text 51) into buffer, followed by page when given,
 // cut to size - 1 characters.
 void lt_web_address(char* buffer, int size, const char* page);
+// Fills a language text whose conversions (%s, %i, %d) take the given texts
+// in order, into out (size bytes); other conversions and surplus ones are left
+// out, so a damaged language file can never read past what was handed over.
+void lt_fill(const char* format, const char* const* args, int count, char* out, int size);
 // Frees every slot.
 void lt_done();
