@@ -7,40 +7,20 @@
 # the output directory for a look.
 # Usage: gallery.sh <vindral binary> <output dir for screenshots>
 set -euo pipefail
-if [ "${1:-}" = "--inside" ]; then inside=1; shift; else inside=0; fi
+. "$(dirname "$0")/lib.sh"
+e2e_in_xvfb "$0" "$@"
 game=$1
 out=$2
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v convert >/dev/null; then
-  echo "SKIP: Xvfb, xdotool or ImageMagick is not installed"
-  exit 77
-fi
 mkdir -p "$out"
-if [ $inside = 0 ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$game" "$out"
-fi
 home=$(mktemp -d)
 trap 'cp "$home/application.log" "$out/gallery-application.log" 2>/dev/null || true; rm -rf "$home"' EXIT
-export VINDRAL_HOME=$home SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-unset SDL_VIDEODRIVER
+export VINDRAL_HOME=$home
 
-shot() { import -window root "$out/$1"; }
-pixel() { convert "$out/$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" "-crop" "1x1+$2+$3" info:; }
 le32() {
   # shellcheck disable=SC2059
   printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(( $1 & 255 )) $(( ($1 >> 8) & 255 )) $(( ($1 >> 16) & 255 )) $(( ($1 >> 24) & 255 )))"
 }
-wait_window() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "Vindral Fernway Edition" >/dev/null 2>&1 && return
-    sleep 0.1
-  done
-}
-stop() {
-  kill -TERM "$pid"
-  code=0
-  wait "$pid" || code=$?
-  [ "$code" = 0 ] || { echo "FAIL: exit code $code"; exit 1; }
-}
+stop() { close_game "$pid" "$home/application.log"; }
 
 # A first start puts the sample boxes on the shelf.
 "$game" -debug 1 &
@@ -127,7 +107,4 @@ sleep 0.5
 xdotool mousemove 944 744 click 1
 sleep 1
 stop
-get=$(sed -n 's/^io_mem_done: ngetmem = //p' "$home/application.log")
-free=$(sed -n 's/^io_mem_done: nfreemem = //p' "$home/application.log")
-[ -n "$get" ] && [ "$get" = "$free" ] || { echo "FAIL: counts $get / $free"; exit 1; }
-echo "PASS: the picture of $name hung, saved, found again and walked past; $get blocks given and freed"
+echo "PASS: the picture of $name hung, saved, found again and walked past; $blocks blocks given and freed"

@@ -9,33 +9,19 @@
 # is read back to see that they did.
 # Usage: playroom.sh <vindral binary> <output dir for screenshots> [e2e_spots]
 set -euo pipefail
-if [ "${1:-}" = "--inside" ]; then inside=1; shift; else inside=0; fi
+. "$(dirname "$0")/lib.sh"
+e2e_in_xvfb "$0" "$@"
 game=$1
 out=$2
 spots=${3:-}
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v convert >/dev/null; then
-  echo "SKIP: Xvfb, xdotool or ImageMagick is not installed"
-  exit 77
-fi
 mkdir -p "$out"
-if [ $inside = 0 ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$game" "$out" $spots
-fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export VINDRAL_HOME=$home SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-unset SDL_VIDEODRIVER
-
-shot() { import -window root "$out/$1"; }
-# The colour of a screen pixel as "r,g,b".
-pixel() { convert "$out/$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" "-crop" "1x1+$2+$3" info:; }
+export VINDRAL_HOME=$home
 
 "$game" -debug 1 &
 pid=$!
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name "Vindral Fernway Edition" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_window
 sleep 6  # past the splash: the shelf of sample boxes
 box=$(ls "$home/puzzles" | grep -m 1 '\.pzl$' || true)
 [ -n "$box" ] || { echo "FAIL: no sample box on the shelf"; kill "$pid"; exit 1; }
@@ -115,12 +101,6 @@ if [ -n "$spots" ]; then
   sleep 2
   "$spots" "$home" "$name" 1024 768 check "$a" "$b" "$c" || { echo "FAIL: the pieces did not snap or turn"; kill "$pid"; exit 1; }
 fi
-kill -TERM "$pid"
-code=0
-wait "$pid" || code=$?
-[ "$code" = 0 ] || { echo "FAIL: exit code $code"; exit 1; }
+close_game "$pid" "$home/application.log"
 ls "$home/sfiles/qs/"*.qsv >/dev/null 2>&1 || { echo "FAIL: the game was not saved"; exit 1; }
-get=$(sed -n 's/^io_mem_done: ngetmem = //p' "$home/application.log")
-free=$(sed -n 's/^io_mem_done: nfreemem = //p' "$home/application.log")
-[ -n "$get" ] && [ "$get" = "$free" ] || { echo "FAIL: counts $get / $free"; exit 1; }
-echo "PASS: $box opened, played${spots:+ (a piece turned, two snapped)}, saved and left; $get blocks given and freed"
+echo "PASS: $box opened, played${spots:+ (a piece turned, two snapped)}, saved and left; $blocks blocks given and freed"

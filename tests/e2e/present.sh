@@ -7,23 +7,16 @@
 # Usage: present.sh <e2e_mkpresent> <data dir of the build> <output dir for screenshots> [present]
 # With a present given (one the game built), that one is played instead.
 set -euo pipefail
-if [ "${1:-}" = "--inside" ]; then inside=1; shift; else inside=0; fi
+. "$(dirname "$0")/lib.sh"
+e2e_in_xvfb "$0" "$@"
 make=$1
 data=$2
 out=$3
 given=${4:-}
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  echo "SKIP: Xvfb, xdotool or ImageMagick is not installed"
-  exit 77
-fi
 mkdir -p "$out"
-if [ $inside = 0 ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$make" "$data" "$out" "$given"
-fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home" "$work/tmp"
-shot() { import -window root "$out/$1"; }
 
 box="$data/samples/Harbour at Dusk.pzl"
 if [ -n "$given" ]; then
@@ -40,10 +33,7 @@ env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$DISPLAY" XAUTHORITY="${XAU
   TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 VINDRAL_PRESENT_SOLVE=1 \
   "$work/For You" -debug 2 2>"$out/present.log" &
 pid=$!
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name "For You" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+wait_window "For You"
 sleep 5
 shot present-finished.png
 grep -q "present: the puzzle is complete" "$out/present.log" && {

@@ -1,0 +1,65 @@
+# What the real-window scripts share; sourced, never run.
+#
+# e2e_in_xvfb "$0" ARGS...  skips (77) when the X tools are missing, otherwise
+#                           runs the script again inside a new 1024 x 768 Xvfb
+#                           display, unless it already runs inside one.
+# shot NAME                 a screenshot into $out.
+# pixel NAME X Y            the colour of a screenshot's pixel as "r,g,b".
+# wait_window [TITLE]       until a window with the title shows (the game's by default).
+# dialog_of PID             the largest visible window of the process that is not
+#                           the game's own (a desktop dialog; tooltips are smaller).
+# close_game PID LOG        SIGTERM, a clean exit and equal memory counts in the log;
+#                           sets $blocks to the count.
+
+E2E_TITLE="Vindral Fernway Edition"
+
+e2e_in_xvfb() {
+  local tool
+  for tool in xvfb-run xdotool import convert; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIP: $tool is not installed (Xvfb, xdotool and ImageMagick are needed)"
+      exit 77
+    fi
+  done
+  if [ "${E2E_INSIDE:-}" != 1 ]; then
+    E2E_INSIDE=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+  fi
+  # The game's sanitizer build: the X and GL drivers' own leftovers would drown
+  # the leak report; the game's own blocks are checked by its counts instead.
+  export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+  unset SDL_VIDEODRIVER VINDRAL_DIALOG_ANSWERS
+}
+
+shot() { import -window root "$out/$1"; }
+
+pixel() { convert "$out/$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
+
+wait_window() {
+  local _
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "${1:-$E2E_TITLE}" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+dialog_of() {
+  local w size best=0 found=""
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w")" = "$E2E_TITLE" ] && continue
+    size=$(xdotool getwindowgeometry "$w" | awk '/Geometry/ {split($2, s, "x"); print s[1] * s[2]}')
+    if [ "${size:-0}" -gt "$best" ]; then best=$size; found=$w; fi
+  done
+  echo "$found"
+}
+
+close_game() {
+  local code=0 get free
+  kill -TERM "$1"
+  wait "$1" || code=$?
+  [ "$code" = 0 ] || { echo "FAIL: exit code $code"; exit 1; }
+  get=$(sed -n 's/^io_mem_done: ngetmem = //p' "$2")
+  free=$(sed -n 's/^io_mem_done: nfreemem = //p' "$2")
+  [ -n "$get" ] && [ "$get" = "$free" ] || { echo "FAIL: counts $get / $free"; exit 1; }
+  blocks=$get
+}
