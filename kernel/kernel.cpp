@@ -270,25 +270,13 @@ void kernel_done() {
 }
 
 void kernel_event(io_event* event) {
-  switch (event->type) {
-    case EV_EXPOSE: {
-      const int32_t* r = reinterpret_cast<const int32_t*>(event->a);
-      io_invalidate(r[0], r[1], r[2], r[3]);
-      return;
-    }
-    case EV_TEXT:
-      // A box offered by a second start, or a file dropped on the window;
-      // there is no shelf yet while a start-up options dialog waits.
-      if (g.game_up && event->b != 0) text_arrived(static_cast<int>(event->a), reinterpret_cast<const char*>(event->b));
-      return;
-    default:
-      if (!window_dispatch(event)) desktop_fallback(event);
-      if (event->type == EV_FRAME) {
-        edit_paint();  // the modal window's text fields lie over everything
-        io_flush_tiles();
-      }
-      return;
+  if (event->type == EV_TEXT) {
+    // A box offered by a second start, or a file dropped on the window;
+    // there is no shelf yet while a start-up options dialog waits.
+    if (g.game_up && event->b != 0) text_arrived(static_cast<int>(event->a), reinterpret_cast<const char*>(event->b));
+    return;
   }
+  framework_dispatch(event);
 }
 
 const char* kernel_puzzles_dir() { return g.puzzles; }

@@ -348,23 +348,9 @@ void on_tick() {
 }
 
 void player_event(io_event* event) {
-  switch (event->type) {
-    case EV_EXPOSE: {
-      const int32_t* r = reinterpret_cast<const int32_t*>(event->a);
-      io_invalidate(r[0], r[1], r[2], r[3]);
-      return;
-    }
-    case EV_TEXT:
-      return;  // no boxes are handed to a present
-    default:
-      if (!window_dispatch(event)) desktop_fallback(event);
-      if (event->type == EV_TICK) on_tick();
-      if (event->type == EV_FRAME) {
-        edit_paint();
-        io_flush_tiles();
-      }
-      return;
-  }
+  if (event->type == EV_TEXT) return;  // no boxes are handed to a present
+  framework_dispatch(event);
+  if (event->type == EV_TICK) on_tick();
 }
 
 }  // namespace

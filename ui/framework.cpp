@@ -8,7 +8,9 @@
 #include "io/dialog.h"
 #include "io/gdi.h"
 #include "io/sound.h"
+#include "io/tiles.h"
 #include "ui/button.h"
+#include "ui/desktop.h"
 #include "ui/edit.h"
 #include "ui/lang.h"
 #include "ui/slider.h"
@@ -41,6 +43,19 @@ void framework_init(const char* skin_file) {
   window_set_caption_font(&font_small, ge_color(GE_WINDOW_TITLE_TEXT), ge_color(GE_WINDOW_TITLE_TEXT_SHADOW));
   io_dialog_set_colors(ge_color(GE_EDIT_BOX_TEXT), ge_color(GE_EDIT_BOX_BACKGROUND));
   edit_init();
+}
+
+void framework_dispatch(io_event* event) {
+  if (event->type == EV_EXPOSE) {
+    const int32_t* r = reinterpret_cast<const int32_t*>(event->a);
+    io_invalidate(r[0], r[1], r[2], r[3]);
+    return;
+  }
+  if (!window_dispatch(event)) desktop_fallback(event);
+  if (event->type == EV_FRAME) {
+    edit_paint();  // the modal window's text fields lie over everything
+    io_flush_tiles();
+  }
 }
 
 void framework_lend_sounds() { io_sound_set_cache(sound_lock, sound_unlock); }
