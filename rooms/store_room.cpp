@@ -20,6 +20,7 @@
 #include "gfx/text.h"
 #include "gift/gift.h"
 #include "io/app.h"
+#include "io/diskio.h"
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
@@ -50,6 +51,9 @@ namespace {
 constexpr const char* kConfig = "sfiles/config.ini";
 constexpr const char* kSection = "STOREROOM";
 constexpr const char* kWallpaperFile = "sfiles/a.tmp";
+// While an edited box replaces the old one: the temporary name the old box's
+// files wait under, and the box's own name, one per line.
+constexpr const char* kReplaceNote = "sfiles/breplace.txt";
 
 // Texts of the room.
 constexpr int kRoomText = 100, kSimpleRoomText = 190;
@@ -729,6 +733,48 @@ box* import_file(const char* path) {
 
 // --- the room --------------------------------------------------------------------------
 
+namespace {
+
+// Finishes a replacement the game was stopped in: when the new box reached the
+// disk, the old box's files that waited aside go; otherwise they take the
+// box's name back, so the player never finds the box under the temporary name.
+void finish_replacement() {
+  char* note = io_read_text(kReplaceNote);
+  if (note == nullptr) return;
+  char aside[BOX_NAME_MAX + 2] = "", name[BOX_NAME_MAX + 2] = "", path[IO_PATH_SIZE];
+  char* eol = std::strchr(note, '\n');
+  if (eol != nullptr) {
+    *eol = 0;
+    std::snprintf(aside, sizeof aside, "%s", note);
+    std::snprintf(name, sizeof name, "%s", eol + 1);
+    name[std::strcspn(name, "\r\n")] = 0;
+  }
+  io_mem_free(note);
+  bool ok = std::strncmp(aside, STORE_REPLACE_NAME, std::strlen(STORE_REPLACE_NAME)) == 0 &&
+            box_path(aside, path, sizeof path) && box_path(name, path, sizeof path);
+  if (ok && io_exists(path)) {
+    box_delete_files(aside);
+  } else if (ok && box_path(aside, path, sizeof path) && io_exists(path)) {
+    log_message("store_room_init: %s is put back after an unfinished change\n", name);
+    box_rename_files(aside, name);
+  }
+  io_remove(kReplaceNote);
+}
+
+// Notes the names of a replacement before the old box steps aside; 1 when the
+// note reached the disk.
+int note_replacement(const char* aside, const char* name) {
+  disk_new f;
+  if (disk_create(&f, kReplaceNote) == nullptr) return 0;
+  if (std::fprintf(f.file, "%s\n%s\n", aside, name) < 0) {
+    disk_discard(&f);
+    return 0;
+  }
+  return disk_commit(&f);
+}
+
+}  // namespace
+
 void store_room_init() {
   g = State{};
   g.window = window_register(-1, TWS_DESKTOP, 0, 0, 0, 0, store_proc, nullptr);
@@ -748,6 +794,7 @@ void store_room_init() {
   g.simple = g.simple ? 1 : 0;
   picture_choice_create();
   keep_out_windows();
+  finish_replacement();
   shelf_load();
 }
 
@@ -891,13 +938,19 @@ int store_room_replace_box(const char* name, const puzzle_desc* desc) {
   std::snprintf(aside, sizeof aside, "%s", STORE_REPLACE_NAME);
   for (int n = 2; name_taken(aside, nullptr) && n < 100; n++)
     std::snprintf(aside, sizeof aside, "%s%i", STORE_REPLACE_NAME, n);
-  if (name_taken(aside, nullptr) || !box_rename_files(name, aside)) return 0;
+  // A game stopped from here on finds the note at its next start.
+  if (name_taken(aside, nullptr) || !note_replacement(aside, name)) return 0;
+  if (!box_rename_files(name, aside)) {
+    io_remove(kReplaceNote);
+    return 0;
+  }
   int32_t id[PUZZLE_ID_WORDS];
   box_new_identity(id);
   box* b = box_write(name, id, desc) ? box_load(name) : nullptr;
   if (b == nullptr) {
     box_delete_files(name);
     box_rename_files(aside, name);
+    io_remove(kReplaceNote);
     return 0;
   }
   box_place(b, old->x, old->y);
@@ -905,6 +958,7 @@ int store_room_replace_box(const char* name, const puzzle_desc* desc) {
   b->is_new = 0;
   box_free(old);
   box_delete_files(aside);
+  io_remove(kReplaceNote);
   info_from_selection();
   return 1;
 }
