@@ -19,6 +19,7 @@
 #include "io/event.h"
 #include "io/files.h"
 #include "io/log.h"
+#include "io/text.h"
 #include "io/video.h"
 #include "options/help.h"
 #include "io/diskio.h"
@@ -128,7 +129,7 @@ void swap_with(int slot) {
 
 void temp_text(char* out, int size) {
   char time[32];
-  gallery_format_time(g.temp.seconds, time, sizeof time);
+  io_time_text(g.temp.seconds, time, sizeof time);
   std::snprintf(out, static_cast<size_t>(size), "%s: %s\n\n%s: %i\n%s: %s\n%s: %s", lt_get(kNameText), g.temp.name,
                 lt_get(kCountText), g.temp.count, lt_get(kTimeText), time, lt_get(kNoteText), g.temp.note);
 }
@@ -444,14 +445,6 @@ void gallery_free() {
 gallery_record* gallery_slot(int slot) { return slot >= 0 && slot < GALLERY_SLOTS ? &g.slots[slot] : nullptr; }
 gallery_record* gallery_temp() { return &g.temp; }
 
-void gallery_format_time(int seconds, char* out, int size) {
-  seconds = std::max(seconds, 0);
-  if (seconds >= 3600)
-    std::snprintf(out, static_cast<size_t>(size), "%i:%i:%02i", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  else
-    std::snprintf(out, static_cast<size_t>(size), "%i:%02i", seconds / 60, seconds % 60);
-}
-
 void gallery_pointed(int slot, int hit) {
   const gallery_record* r = gallery_slot(slot);
   if (r == nullptr) {
@@ -460,7 +453,7 @@ void gallery_pointed(int slot, int hit) {
     std::snprintf(g.info_text, sizeof g.info_text, "%s", lt_get(kEmptyFrameText));
   } else if (hit) {
     char time[32];
-    gallery_format_time(r->seconds, time, sizeof time);
+    io_time_text(r->seconds, time, sizeof time);
     std::snprintf(g.info_text, sizeof g.info_text, "%s: %s\n%s: %i\n%s: %s %s: %s", lt_get(kNameText), r->name,
                   lt_get(kCountText), r->count, lt_get(kTimeText), time, lt_get(kNoteText), r->note);
   } else {

@@ -63,8 +63,6 @@ gallery_record* gallery_slot(int slot);
 gallery_record* gallery_temp();
 // A picture of any size fitted to 248 x 248 in the screen's format, with its outline.
 IMG* gallery_fit_picture(const IMG* picture);
-// "m:ss", or "h:m:ss" from an hour on.
-void gallery_format_time(int seconds, char* out, int size);
 // The pointed frame has changed: the information window says what hangs there.
 void gallery_pointed(int slot, int hit);
 // The text of the information window.

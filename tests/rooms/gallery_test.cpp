@@ -195,19 +195,6 @@ TEST_F(Gallery, PicturesAreFittedTo248EitherWayWithAnOutline) {
   }
 }
 
-TEST_F(Gallery, TimesShowMinutesAndSecondsAndHoursFromAnHourOn) {
-  struct Case {
-    int seconds;
-    const char* text;
-  };
-  for (Case c : {Case{0, "0:00"}, Case{59, "0:59"}, Case{600, "10:00"}, Case{3599, "59:59"}, Case{3600, "1:0:00"},
-                 Case{3725, "1:2:05"}}) {
-    char out[32];
-    gallery_format_time(c.seconds, out, sizeof out);
-    EXPECT_STREQ(out, c.text) << c.seconds;
-  }
-}
-
 // --- the walk ---------------------------------------------------------------------------------
 
 TEST_F(Gallery, AWallColourMissingFromTheSkinEndsTheGame) {
