@@ -5,6 +5,9 @@
 
 #include "io/event.h"
 
+// The game's name: window title, title strip, message boxes.
+constexpr const char* APP_TITLE = "Vindral Fernway Edition";
+
 struct SDL_Window;
 
 // Flag bits of the start-up record.

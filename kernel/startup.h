@@ -3,8 +3,7 @@
 #pragma once
 #include "io/app.h"
 
-// The game's name and the key of the single-instance rule.
-constexpr const char* APP_TITLE = "Vindral Fernway Edition";
+// The key of the single-instance rule (the game's name, APP_TITLE, is the platform's).
 constexpr const char* APP_CLASS_NAME = "OVVINDRALKESTRELEDITIONCLASS";
 // Version 1.28, printed as "%i.%02i" of 128 / 100 and 128 % 100.
 constexpr int APP_VERSION = 128;

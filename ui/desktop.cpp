@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kProductTitle = "Vindral Fernway Edition";
 constexpr int kHotSpotElement = 47;  // 48 while the mouse is over it
 constexpr int kLogoX = 1, kRoomNameX = 33, kTitleRight = 20;
 constexpr int kShadowMargin = 32;  // how far the strip's shadow object reaches past the screen
@@ -53,8 +52,8 @@ void draw_title_strip() {
   text_set_font(&font_title, ge_color(GE_ROOM_TITLE_BAR_TEXT), ge_color(GE_ROOM_TITLE_BAR_TEXT_SHADOW));
   if (g.room_name != nullptr) text_draw(g.room_name, kRoomNameX, 0);
   int tw, th;
-  text_measure(kProductTitle, &tw, &th);
-  text_draw(kProductTitle, screen.width - tw - kTitleRight, 0);
+  text_measure(APP_TITLE, &tw, &th);
+  text_draw(APP_TITLE, screen.width - tw - kTitleRight, 0);
   int ox, oy;
   ge_get_origin(&ox, &oy);
   ge_set_origin(0, 0);

@@ -6,6 +6,7 @@
 #include "gfx/draw.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
+#include "io/app.h"
 #include "io/dialog.h"
 #include "ui/lang.h"
 #include "ui/panel.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kProductTitle = "Vindral Fernway Edition";
 constexpr int kAcceptIcon = 45, kRefuseIcon = 43;
 constexpr int kBoxFrame = GE_FRAME_INACTIVE | GE_FRAME_TOP | GE_FRAME_BOTTOM;  // 25: joins caption and bar
 constexpr int kTextX = 10, kTextY = 23, kTextWidth = 300;
@@ -83,7 +83,7 @@ int inputbox_proc(int index, io_event* e) {
 Box make_box(window_proc proc, int ok_key, int cancel_key) {
   Box b;
   b.window = window_register(-1, TWS_MODAL | TWS_CAPTION, 0, 0, MSGBOX_WIDTH, MSGBOX_HEIGHT, proc, nullptr);
-  window_set_title(b.window, kProductTitle);
+  window_set_title(b.window, APP_TITLE);
   b.bar = buttonbar_create(b.window);
   b.accept = buttonbar_add(b.bar, 1, 0, nullptr, kAcceptIcon, ok_key, -1);
   b.refuse = buttonbar_add(b.bar, 0, 0, nullptr, kRefuseIcon, cancel_key, -1);

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kProductTitle = "Vindral Fernway Edition";
 
 // Frame flags the panels use (sheet and joined sides, see gfx/skin.h).
 constexpr int kFramePanel = GE_FRAME_INACTIVE | GE_FRAME_TOP;                       // 9
@@ -327,7 +326,7 @@ void progress_create() {
   g.progress = window_register(-1, TWS_TOPLEVEL | TWS_CAPTION, (screen.width - PROGRESS_WIDTH) / 2,
                                (screen.height - PROGRESS_HEIGHT) / 2, PROGRESS_WIDTH, PROGRESS_HEIGHT,
                                progress_proc, nullptr);
-  window_set_title(g.progress, kProductTitle);
+  window_set_title(g.progress, APP_TITLE);
   g.progress_text[0] = 0;
   g.value = g.total = 0;
 }
