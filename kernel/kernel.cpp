@@ -182,10 +182,7 @@ void kernel_init() {
   if (!kernel_options_asked()) splash_open(APP_TITLE, APP_VERSION);
   // 11. File cache enabled (the allocator's reserve; rooms pay for their
   //     images now, under the splash).
-  cache_init();
-  cache_set_jpeg_loader(jpg_loader);
-  framework_lend_sounds();
-  cache_preload(1);
+  framework_start_cache();
   // 12. The drawing framework (the frame buffer's pen, skin, shadows, window
   //     manager, fonts and the controls' colours) and the random seeds.
   framework_init("sfiles/skin.ini");

@@ -288,10 +288,7 @@ void player_init() {
   apply_texts();
   lt_load();
   io_tiles_init();
-  cache_init();
-  cache_set_jpeg_loader(jpg_loader);
-  framework_lend_sounds();
-  cache_preload(1);
+  framework_start_cache();
   framework_init("sfiles/skin.ini");
   random_reset();
   rt_srand(1);

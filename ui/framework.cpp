@@ -2,6 +2,7 @@
 
 #include "data/cache.h"
 #include "gfx/draw.h"
+#include "gfx/picture.h"
 #include "gfx/shadow.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
@@ -58,7 +59,12 @@ void framework_dispatch(io_event* event) {
   }
 }
 
-void framework_lend_sounds() { io_sound_set_cache(sound_lock, sound_unlock); }
+void framework_start_cache() {
+  cache_init();
+  cache_set_jpeg_loader(jpg_loader);
+  io_sound_set_cache(sound_lock, sound_unlock);
+  cache_preload(1);
+}
 
 void framework_end_sounds() {
   io_sound_stop();
