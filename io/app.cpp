@@ -4,6 +4,7 @@
 #include "io/app.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -263,6 +264,10 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   g.startup = *startup;
   g.kernel = *kernel;
   g.quit = false;
+  // A pipe or socket whose far end has gone (a helper program that ended, a
+  // second start that gave up) reports an error where it is written; it never
+  // ends the game.
+  signal(SIGPIPE, SIG_IGN);
   if (getcwd(g.start_dir, sizeof g.start_dir) == nullptr) g.start_dir[0] = 0;
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {

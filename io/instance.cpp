@@ -86,7 +86,8 @@ void serve(int fd, int64_t deadline) {
   if (!same_user(fd) || !read_line(fd, line, deadline)) return;
   bool text = std::strncmp(line, "TEXT ", 5) == 0 && line[5] != 0;
   if (std::strcmp(line, "RAISE") != 0 && !text) return;
-  (void)!write(fd, "OK\n", 3);
+  // The client may have given up and gone: its hang-up must not end the game.
+  (void)!send(fd, "OK\n", 3, MSG_NOSIGNAL);
   io_app_raise();
   if (line[0] == 'T') {
     std::snprintf(g.text, sizeof g.text, "%s", line + 5);
@@ -110,7 +111,7 @@ int io_instance_claim(const char* class_name) {
   return 1;
 }
 
-int io_instance_send(const char* class_name, const char* text) {
+int io_instance_send(const char* class_name, const char* text, int wait_ms) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return 0;
   sockaddr_un addr;
@@ -119,15 +120,20 @@ int io_instance_send(const char* class_name, const char* text) {
   int n = text != nullptr && text[0] != 0
               ? std::snprintf(request, sizeof request, "TEXT %.1000s\n", text)
               : std::snprintf(request, sizeof request, "RAISE\n");
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
+    close(fd);
+    return 0;  // the game that held the name has just ended
+  }
+  // A busy game (cutting a large puzzle, say) serves the socket only between
+  // frames: it is given a good while before it counts as not answering.
   char reply[8] = "";
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
-            write(fd, request, static_cast<size_t>(n)) == n;
+  bool ok = send(fd, request, static_cast<size_t>(n), MSG_NOSIGNAL) == n;
   if (ok) {
     pollfd p = {fd, POLLIN, 0};
-    ok = poll(&p, 1, 3000) > 0 && read(fd, reply, 3) == 3 && std::strncmp(reply, "OK\n", 3) == 0;
+    ok = poll(&p, 1, wait_ms) > 0 && read(fd, reply, 3) == 3 && std::strncmp(reply, "OK\n", 3) == 0;
   }
   close(fd);
-  return ok ? 1 : 0;
+  return ok ? 1 : -1;
 }
 
 void io_instance_poll() {

@@ -95,8 +95,17 @@ int app_parse_startup(app_startup* record, const char* cmdline) {
           record->title);
     }
     // The running game comes forward (and takes the box, if one was named).
-    // A game that does not answer is hung: this start carries on without it.
-    if (io_instance_send(record->class_name, kernel_cmdline_box())) return 0;
+    // One that does not answer still holds the player's files: a second game
+    // writing the same shelf and saves beside it could tear them, so this
+    // start ends. Only a game that has just gone lets this start carry on.
+    int sent = io_instance_send(record->class_name, kernel_cmdline_box());
+    if (sent > 0) return 0;
+    if (sent < 0) {
+      io_message("%s is already running but does not answer. Wait for it or close it, then start it again.",
+                 record->title);
+      return 0;
+    }
+    io_instance_claim(record->class_name);  // the name is free again: this game takes it
   }
 
   // The options dialog is drawn by the game's own window framework, so it

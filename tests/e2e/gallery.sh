@@ -49,7 +49,7 @@ wait_window
 sleep 6
 # The box handed over is chosen on the shelf; Display in the tools window
 # (its place on a 1024 x 768 screen), then OK: the gallery is the first choice.
-"$game" "$home/puzzles/$box" || true
+hand_over "$game" "$home/puzzles/$box"
 sleep 1
 xdotool mousemove 890 63 click 1
 sleep 1

@@ -23,7 +23,7 @@ pid=$!
 wait_window
 sleep 6  # past the splash: the shelf
 # The box handed over is the chosen one; Present in the command strip of a 1024 x 768 screen.
-"$game" "$home/puzzles/Harbour at Dusk.pzl" || true
+hand_over "$game" "$home/puzzles/Harbour at Dusk.pzl"
 sleep 1
 xdotool mousemove 485 737 click 1
 sleep 2

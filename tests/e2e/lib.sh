@@ -8,6 +8,9 @@
 # wait_window [TITLE]       until a window with the title shows (the game's by default).
 # dialog_of PID             the largest visible window of the process that is not
 #                           the game's own (a desktop dialog; tooltips are smaller).
+# hand_over GAME BOX       a second start hands the box to the running game; fails
+#                           when that start does not end by itself (it must never
+#                           become a second game).
 # close_game PID LOG        SIGTERM, a clean exit and equal memory counts in the log;
 #                           sets $blocks to the count.
 
@@ -51,6 +54,12 @@ dialog_of() {
     if [ "${size:-0}" -gt "$best" ]; then best=$size; found=$w; fi
   done
   echo "$found"
+}
+
+hand_over() {
+  local code=0
+  timeout 60 "$1" "$2" || code=$?
+  [ "$code" != 124 ] || { echo "FAIL: the second start did not hand $2 over and end"; exit 1; }
 }
 
 close_game() {

@@ -26,7 +26,7 @@ sleep 6  # past the splash: the shelf of sample boxes
 box=$(ls "$home/puzzles" | grep -m 1 '\.pzl$' || true)
 [ -n "$box" ] || { echo "FAIL: no sample box on the shelf"; kill "$pid"; exit 1; }
 # A second start hands the box over; the shelf chooses it, Enter opens it.
-"$game" "$home/puzzles/$box" || true
+hand_over "$game" "$home/puzzles/$box"
 sleep 1
 xdotool key Return
 sleep 3

@@ -145,4 +145,31 @@ TEST_F(Instance, AFloodOfSilentAndSlowClientsDoesNotHoldUpTheLoop) {
   close(good);
 }
 
+TEST_F(Instance, ASecondStartTellsAnsweringBusyAndGoneGamesApart) {
+  // A client that says its line and hangs up before the reply must not take
+  // the game down with it (a write to a closed socket raises SIGPIPE).
+  int gone = connect_client();
+  ASSERT_GE(gone, 0);
+  ASSERT_EQ(send(gone, "RAISE\n", 6, MSG_NOSIGNAL), 6);
+  close(gone);
+  io_instance_poll();
+
+  // Nobody serves the socket while this thread waits: the game is busy.
+  EXPECT_EQ(io_instance_send(class_.c_str(), "late.pzl", 100), -1);
+  // Served from the loop while the second start waits: acknowledged.
+  int sent = 0;
+  std::thread second([&] { sent = io_instance_send(class_.c_str(), "Harbour.pzl", 5000); });
+  for (int i = 0; i < 200 && g_texts.size() < 2; i++) {
+    io_instance_poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  second.join();
+  EXPECT_EQ(sent, 1);
+  // The busy game's late request is served too, once it gets round to it.
+  EXPECT_EQ(g_texts, (std::vector<std::string>{"late.pzl", "Harbour.pzl"}));
+  // No game listens: the second start may become the game.
+  io_instance_release();
+  EXPECT_EQ(io_instance_send(class_.c_str(), nullptr, 100), 0);
+}
+
 }  // namespace
