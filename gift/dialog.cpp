@@ -33,7 +33,7 @@ constexpr int kNameLabelY = 23, kMessageLabelY = 73, kLabelX = 10;
 // Language texts.
 constexpr int kTextTitle = 170, kTextName = 171, kTextMessage = 172, kTextOption = 173;
 constexpr int kTextMail = 174, kTextSave = 175, kTextCancel = 176, kTextDefaultMessage = 177;
-constexpr int kTextMailFailed = 185;
+constexpr int kTextMailFailed = 185, kTextBuildFailed = 186;
 constexpr int kTextMailBody = 50, kTextAddress = 51, kTextLink = 72;
 constexpr int kTextPresentTexts = 65;  // 65 ... 71: the player's texts 0 ... 6
 // The save dialog's filter: presents are programs, and programs here have no extension.
@@ -186,6 +186,7 @@ void gift_command(const char* box_name, const char* box_path) {
     if (!make_secret_copy(box_path, copy, sizeof copy)) {
       log_message("gift_command: no surprise copy of %s\n", box_path);
       io_set_cursor(0);
+      msgbox_text(kTextBuildFailed, MSGBOX_ACCEPT);
       return;
     }
     packed = copy;
@@ -195,7 +196,12 @@ void gift_command(const char* box_name, const char* box_path) {
   int built = gift_build(out, packed, g.name, g.message, lt_get(kTextLink), lt_get_charset(), texts);
   if (copy[0] != 0) io_remove(copy);
   io_set_cursor(0);
-  if (how != GIFT_MAIL || !built) return;
+  if (!built) {
+    // Nothing was made (the build leaves no half present behind): the player hears why.
+    msgbox_text(kTextBuildFailed, MSGBOX_ACCEPT);
+    return;
+  }
+  if (how != GIFT_MAIL) return;
   char body[2 * GIFT_TEXT_SIZE];
   mail_body(body, sizeof body);
   if (!io_mail_send(g.name, body, out)) {

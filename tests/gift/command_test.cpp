@@ -213,3 +213,19 @@ TEST_F(Command, AFailedSendingSaysSo) {
   EXPECT_EQ(shown, lt_get(185));
   EXPECT_FALSE(scratch::exists(harness::home() + "/sfiles/Harbour at Dusk"));
 }
+
+TEST_F(Command, APresentThatCannotBeMadeSaysSoAndLeavesNothing) {
+  start(false);
+  // The name chosen is a folder of the player's (the build cannot be put in its place).
+  std::filesystem::create_directories(dir_ + "/taken");
+  scratch::write(dir_ + "/taken/keep", "mine");
+  scratch::write(dir_ + "/answers", dir_ + "/taken\n");
+  std::string shown;
+  command({{nullptr, nullptr, nullptr, [] { press_button(gift_save_button()); }}, {nullptr, [&] {
+                                                                                     shown = msgbox_current_text();
+                                                                                     modal::press(SDLK_RETURN);
+                                                                                   }}});
+  EXPECT_EQ(shown, lt_get(186));
+  EXPECT_EQ(scratch::read(dir_ + "/taken/keep"), "mine");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3) << "bin, answers, taken: no scraps";
+}
