@@ -294,6 +294,7 @@ void player_init() {
   rt_srand(1);
   curve_load_all();
   msgbox_create();
+  window_set_title(msgbox_window(), g.title);  // the finish message speaks for the present
   progress_create();
   desktop_init();
   playroom_set_hooks(&kHooks);
