@@ -65,6 +65,7 @@ constexpr int kKeyZoomIn = '+', kKeyZoomOut = '-', kKeyPicture = 'P';
 
 // Where the panels stand until the player moves them.
 constexpr int kPanelX = 20, kPanelY = 30;
+constexpr int kPanelGap = 10;  // between the control panel and a picture window kept below it
 constexpr int kPictureX = 20, kPictureY = 180, kPictureInitialSize = 100;
 // The picture window: skin elements of the zoom icons, the frame between
 // caption and icon bar, and where the thumbnail sits in its sunken box.
@@ -172,6 +173,26 @@ void fit_picture_window(bool keep_bottom) {
   window_invalidate(g.picture);
 }
 
+// A picture window grown upwards (it keeps its bottom edge) would slide under
+// the control panel above it and lose its top corner: it stands just below the
+// panel instead, when it fits there; otherwise it comes in front of the panel.
+void keep_picture_clear_of_panel() {
+  if (!window_is_shown(g.picture) || !window_is_shown(g.panel)) return;
+  int x, y, w, h, px, py, pw, ph;
+  window_get_pos(g.picture, &x, &y);
+  window_get_size(g.picture, &w, &h);
+  window_get_pos(g.panel, &px, &py);
+  window_get_size(g.panel, &pw, &ph);
+  bool overlap = x < px + pw && px < x + w && y < py + ph && py < y + h;
+  if (!overlap) return;
+  int below = py + ph + kPanelGap;
+  if (y + h > py + ph && below + h <= screen.height) {
+    window_move(g.picture, x, below);
+  } else {
+    window_raise(g.picture);
+  }
+}
+
 void set_zoom(int level) {
   level = std::clamp(level, 0, PLAYROOM_ZOOM_LEVELS - 1);
   if (level == g.zoom && g.thumbnail != nullptr) return;
@@ -179,6 +200,7 @@ void set_zoom(int level) {
   g.zoom = level;
   build_thumbnail();
   fit_picture_window(true);
+  keep_picture_clear_of_panel();
 }
 
 int picture_proc(int index, io_event* e) {

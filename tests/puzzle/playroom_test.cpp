@@ -450,6 +450,7 @@ TEST_F(PlayRoom, ZoomKeysAndIconsSizeThePictureWindow) {
   open_new("Meadow");
   int pic = playroom_picture_window();
   window_show(pic, 1);
+  window_move(pic, 500, 300);  // clear of the control panel, however large it grows
   harness::step();
   struct Case {
     Step act;
@@ -491,13 +492,41 @@ TEST_F(PlayRoom, ZoomKeysAndIconsSizeThePictureWindow) {
     EXPECT_EQ(w, t + 10);
     EXPECT_EQ(y + h, bottom) << "the bottom edge stays";
   }
+  // Below the control panel, a window growing upwards stops below the panel
+  // instead of sliding under it; with no room there (the panel moved low) it
+  // comes in front of the panel.
+  int panel = playroom_panel();
+  for (int room : {1, 0}) {
+    SCOPED_TRACE(room ? "room below the panel" : "no room below the panel");
+    for (int k = 0; k < 4; k++) modal::press(SDLK_KP_MINUS);
+    window_move(panel, 20, room ? 30 : 300);
+    harness::step();
+    int px, py, pw, ph, w, h, x, y;
+    window_get_pos(panel, &px, &py);
+    window_get_size(panel, &pw, &ph);
+    window_get_size(pic, &w, &h);
+    window_move(pic, px + 10, room ? py + ph + 10 : 600 - h - 5);
+    window_raise(panel);
+    for (int k = 0; k < 4; k++) modal::press(SDLK_KP_PLUS);
+    harness::step();
+    window_get_pos(pic, &x, &y);
+    window_get_size(pic, &w, &h);
+    if (room) {
+      EXPECT_GE(y, py + ph) << "the picture's top is not under the panel";
+      EXPECT_LE(y + h, 600);
+    } else {
+      ASSERT_LT(y, py + ph) << "the picture reaches up into the panel";
+      // The picture's left border runs on unbroken through the panel's corner.
+      EXPECT_EQ(harness::pixel(x + 1, py + ph - 3), harness::pixel(x + 1, py + ph + 20));
+    }
+  }
   // P and Tab show and hide the window; while hidden the keys leave the zoom.
   modal::press(SDLK_p);
   harness::step();
   EXPECT_FALSE(window_is_shown(pic));
-  modal::press(SDLK_KP_PLUS);
+  modal::press(SDLK_KP_MINUS);
   harness::step();
-  EXPECT_EQ(playroom_zoom(), 0);
+  EXPECT_EQ(playroom_zoom(), 4);
   modal::press(SDLK_TAB);
   harness::step();
   EXPECT_TRUE(window_is_shown(pic));
