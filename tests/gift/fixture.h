@@ -25,21 +25,10 @@
 
 namespace gift_test {
 
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-inline void spill(const std::string& path, const Bytes& b) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-inline void put32(Bytes& b, int32_t v) {
-  for (int i = 0; i < 4; i++) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-}
+using scratch::Bytes;
+using scratch::put32;
+using scratch::slurp;
+using scratch::spill;
 
 // One entry as the builder writes it.
 inline void entry(Bytes& b, const std::string& name, const std::string& data) {

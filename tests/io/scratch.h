@@ -1,15 +1,18 @@
 // A fresh directory for one test, made the current directory while it lives,
-// and small file helpers for the platform service tests.
+// and small file and byte helpers the tests of every layer share.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace scratch {
 
@@ -23,6 +26,33 @@ inline std::string read(const std::string& path) {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+// A file as bytes, and bytes as a file (little-endian words, as the game writes them).
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void spill(const std::string& path, const Bytes& b) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+inline int32_t get32(const Bytes& b, size_t at) {
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+inline void set32(Bytes& b, size_t at, int32_t v) {
+  for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+inline void put32(Bytes& b, int32_t v) {
+  b.resize(b.size() + 4);
+  set32(b, b.size() - 4, v);
 }
 
 inline bool exists(const std::string& path) {

@@ -19,39 +19,22 @@
 #include "puzzle/cut.h"
 #include "puzzle/model.h"
 #include "puzzle/rtrand.h"
+#include "tests/io/scratch.h"
 #include "tests/puzzle/fixture.h"
 
 namespace {
 
 using puzzle_test::describe;
-using Bytes = std::vector<uint8_t>;
+using scratch::Bytes;
 
 const int32_t kId[4] = {1700000000, 123456, 4242, 128};
 const int32_t kOtherId[4] = {1700000000, 123456, 4243, 128};
 
-Bytes slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-void spill(const std::string& path, const Bytes& b) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-int32_t get(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                              static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-void set(Bytes& b, size_t at, int32_t v) {
-  for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-}
-
-void add(Bytes& b, int32_t v) {
-  b.resize(b.size() + 4);
-  set(b, b.size() - 4, v);
-}
+using scratch::slurp;
+using scratch::spill;
+constexpr auto& get = scratch::get32;
+constexpr auto& set = scratch::set32;
+constexpr auto& add = scratch::put32;
 
 // Where a piece lies, how it is turned and grouped, and the stacking order.
 struct Snapshot {

@@ -16,31 +16,17 @@
 #include "gfx/jpeg.h"
 #include "io/mem.h"
 #include "rooms/box.h"
+#include "tests/io/scratch.h"
 
 namespace rooms_test {
 
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-inline void spill(const std::string& path, const Bytes& b) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
+using scratch::Bytes;
+using scratch::slurp;
+using scratch::spill;
+inline constexpr auto& get = scratch::get32;
+inline constexpr auto& set = scratch::set32;
 
 inline Bytes bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-inline int32_t get(const Bytes& b, size_t at) {
-  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
-                              static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-inline void set(Bytes& b, size_t at, int32_t v) {
-  for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-}
 
 // A small colourful picture written as a JPEG file.
 inline bool write_jpeg(const char* path, int w, int h) {
