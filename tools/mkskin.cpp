@@ -262,12 +262,13 @@ void draw_elements(Canvas& cv, FT_Face bold) {
       el_shape(cv, n, on ? kGold : kPale, [&](double x, double y) { return sd_box(x, y, 9, 9, hw, hh, 0.5); });
     }
   }
-  // 14/15 help, 16/17 information: a letter in a small disc
-  Glyph q_small = glyph(bold, '?', 13), i_small = glyph(bold, 'i', 13);
+  // 14/15 help, 16/17 information: a letter in a small disc, with a pixel of
+  // air above and below where it stands in an 18-pixel icon bar
+  Glyph q_small = glyph(bold, '?', 12), i_small = glyph(bold, 'i', 12);
   for (int on = 0; on < 2; on++) {
     for (int k = 0; k < 2; k++) {
       int n = 14 + 2 * k + on;
-      el_shape(cv, n, on ? kGreen : kWalnut, [](double x, double y) { return sd_circle(x, y, 9, 9, 8); });
+      el_shape(cv, n, on ? kGreen : kWalnut, [](double x, double y) { return sd_circle(x, y, 9, 9, 7.3); });
       el_cover(cv, n, kPale, glyph_cover(k == 0 ? q_small : i_small, 9, 9));
     }
   }
