@@ -2,12 +2,15 @@
 // preview, a saved game of twelve pieces, the cut cache of a puzzle of twelve
 // pieces) for the fuzz targets of those readers to start from, and the files
 // the game reads from its data pack and settings: IMG records of every
-// format, stored shadows, settings files, the language file and the curves.
+// format, stored shadows, settings files, the language file and the curves;
+// a gallery with two pictures hung, and presents (their entries alone, and
+// behind the real loader when the build beside the pack has made it).
 //
 //   fuzz_seeds_files DATA.PCK OUTDIR
 //
 // Each lands in OUTDIR/box, OUTDIR/preview, OUTDIR/save, OUTDIR/cutcache,
-// OUTDIR/img, OUTDIR/shadow, OUTDIR/ini, OUTDIR/lang and OUTDIR/curve.
+// OUTDIR/img, OUTDIR/shadow, OUTDIR/ini, OUTDIR/lang, OUTDIR/curve,
+// OUTDIR/gallery and OUTDIR/present.
 // (Small data packs for the pack's target are made by the pack tool itself.)
 #include <unistd.h>
 
@@ -22,12 +25,15 @@
 #include "gfx/imgfile.h"
 #include "gfx/jpeg.h"
 #include "gfx/shadow.h"
+#include "gift/gift.h"
+#include "gift/present.h"
 #include "io/mem.h"
 #include "puzzle/curve.h"
 #include "puzzle/cut.h"
 #include "puzzle/model.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"
+#include "rooms/gallery.h"
 #include "rooms/preview.h"
 
 namespace fs = std::filesystem;
@@ -83,12 +89,70 @@ void extract(const char* member, const fs::path& path) {
   if (!dp_extract(dp_get_index(member, 1), path.c_str())) fail(member);
 }
 
+void put_le(FILE* f, int32_t v) {
+  uint8_t b[4];
+  for (int i = 0; i < 4; i++) b[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  if (std::fwrite(b, 1, 4, f) != 4) fail("gallery");
+}
+
+// A gallery as the game saves it: fifty records, two of them with a picture.
+void write_gallery(const fs::path& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) fail("gallery");
+  put_le(f, GALLERY_MAGIC);
+  put_le(f, GALLERY_VERSION);
+  for (int slot = 0; slot < GALLERY_SLOTS; slot++) {
+    bool hung = slot == 0 || slot == 7;
+    uint8_t raw[GALLERY_RECORD_SIZE] = {};
+    raw[0] = hung ? 1 : 0;
+    if (hung) {
+      std::snprintf(reinterpret_cast<char*>(raw + 4), GALLERY_TEXT_SIZE, "Seed %d", slot);
+      raw[68] = 48;   // pieces
+      raw[72] = 100;  // seconds
+      std::snprintf(reinterpret_cast<char*>(raw + 76), GALLERY_TEXT_SIZE, "1 January 2026");
+    }
+    if (std::fwrite(raw, 1, sizeof raw, f) != sizeof raw) fail("gallery");
+    if (hung) {
+      IMG* p = pattern(slot == 0 ? 12 : 5, 9, IMG_24BIT);
+      if (!img_write(f, p)) fail("gallery picture");
+      img_free(p);
+    }
+  }
+  if (std::fclose(f) != 0) fail("gallery");
+}
+
+// A present's entries written by the builder's own writers after prefix
+// (the real loader, or nothing), with a stand-in for the large player.
+void write_present(const fs::path& path, const fs::path& prefix, const char* box) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) fail("present");
+  if (!prefix.empty()) {
+    FILE* in = std::fopen(prefix.c_str(), "rb");
+    int c;
+    while (in != nullptr && (c = std::fgetc(in)) != EOF) std::fputc(c, out);
+    if (in != nullptr) std::fclose(in);
+  }
+  text("mark.tmp", GIFT_MARK_DATA);
+  text("player.tmp", "\x7f" "ELF a stand-in for the player");
+  const char* texts[GIFT_GIVEN_TEXTS] = {"Picture", "Minimize", "Quit", "", "", "", ""};
+  uint8_t key[GIFT_KEY_SIZE];
+  gift_key(key);
+  text("link.tmp", "https://example.org/");
+  bool ok = gift_append_entry(out, GIFT_MARK_ENTRY, "mark.tmp") && gift_append_entry(out, GIFT_PLAYER_ENTRY, "player.tmp") &&
+            gift_append_entry(out, GIFT_BOX_ENTRY, box) &&
+            gift_write_script("script.tmp", "Seed", "Dear friend,\nthis one is for you.", 0, texts) &&
+            gift_encipher_file("script.scr", "script.tmp", key) && gift_append_entry(out, GIFT_SCRIPT_ENTRY, "script.scr") &&
+            gift_append_entry(out, GIFT_LINK_ENTRY, "link.tmp");
+  if (std::fclose(out) != 0 || !ok) fail("present");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) fail("usage: fuzz_seeds_files DATA.PCK OUTDIR");
   const fs::path pack = fs::absolute(argv[1]), out = fs::absolute(argv[2]), work = out / "work";
-  for (const char* d : {"box", "preview", "save", "cutcache", "img", "shadow", "ini", "lang", "curve"})
+  for (const char* d :
+       {"box", "preview", "save", "cutcache", "img", "shadow", "ini", "lang", "curve", "gallery", "present"})
     fs::create_directories(out / d);
   fs::create_directories(work / "sfiles/temp");
   fs::create_directories(work / "sfiles/qs");
@@ -165,6 +229,10 @@ int main(int argc, char** argv) {
   h.elapsed = 100;
   if (!save_write("seed", id, &h)) fail("saved game");
   fs::copy_file("sfiles/qs/seed.qsv", out / "save/seed.qsv", fs::copy_options::overwrite_existing);
+  write_gallery(out / "gallery/gallery.dat");
+  write_present(out / "present/entries", {}, "puzzles/seed.pzl");
+  const fs::path loader = pack.parent_path() / "sfiles/loader.dat";
+  if (fs::exists(loader)) write_present(out / "present/with-loader", loader, "puzzles/seed.pzl");
   piece_table_free();
   shape_table_free();
   curve_free_all();

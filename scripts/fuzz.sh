@@ -4,8 +4,8 @@
 #
 #   scripts/fuzz.sh                      every target, VINDRAL_FUZZ_SECONDS (60) each
 #   scripts/fuzz.sh TARGET [SECONDS]     one target (pack, img, shadow, ini, lang,
-#                                        curve, box, preview, save, cutcache, bmp,
-#                                        jpeg, tiff) for SECONDS (default 60)
+#                                        curve, box, preview, save, cutcache, gallery,
+#                                        present, bmp, jpeg, tiff) for SECONDS (default 60)
 #
 # BUILD_DIR in the environment picks another directory (HOST_BUILD_DIR the gcc
 # build that makes the data pack, BUILD_DIR/host by default). The corpus each target
@@ -37,7 +37,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 if [ ! -f "$host/CMakeCache.txt" ]; then
   cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDRAL_TESTS=OFF -DVINDRAL_BENCH=OFF >/dev/null
 fi
-cmake --build "$host" -j "$jobs" --target vindral_data_pack mkpack
+cmake --build "$host" -j "$jobs" --target vindral_data_pack mkpack present_loader
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINDRAL_FUZZ=ON \
   -DVINDRAL_TESTS=OFF -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ_HOST_BUILD="$(cd "$host" && pwd)" >/dev/null
 if [ $# -eq 0 ]; then
