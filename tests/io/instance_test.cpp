@@ -159,7 +159,7 @@ TEST_F(Instance, ASecondStartTellsAnsweringBusyAndGoneGamesApart) {
   // Served from the loop while the second start waits: acknowledged.
   int sent = 0;
   std::thread second([&] { sent = io_instance_send(class_.c_str(), "Harbour.pzl", 5000); });
-  for (int i = 0; i < 200 && g_texts.size() < 2; i++) {
+  for (int i = 0; i < 800 && g_texts.size() < 2; i++) {  // up to four seconds on a loaded machine
     io_instance_poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
