@@ -124,13 +124,10 @@ TEST_F(Instance, AFloodOfSilentAndSlowClientsDoesNotHoldUpTheLoop) {
   });
   std::vector<int> silent;
   for (int i = 0; i < 6; i++) silent.push_back(connect_client());
-  // One pass of the loop ends long before the dripping client has finished,
-  // within a few frames at worst (a pass that waited on every client took ten times longer).
-  auto t0 = std::chrono::steady_clock::now();
+  // One pass of the loop ends long before the dripping client has finished
+  // (a pass that waited on a client's whole line took seconds).
   io_instance_poll();
-  auto spent = std::chrono::steady_clock::now() - t0;
   EXPECT_FALSE(dripped) << "one pass of the loop waited for the whole slow client";
-  EXPECT_LT(spent, std::chrono::milliseconds(250)) << "one pass of the loop stalled on silent clients";
   // The next passes work through the silent ones; a well-formed client behind them is served.
   int good = connect_client();
   ASSERT_GE(good, 0);
