@@ -6,6 +6,11 @@
 #   scripts/fuzz.sh TARGET [SECONDS]     one target (pack, img, shadow, ini, lang,
 #                                        curve, box, preview, save, cutcache, gallery,
 #                                        present, bmp, jpeg, tiff) for SECONDS (default 60)
+#   scripts/fuzz.sh --campaign SECONDS [TARGET...]
+#                                        a long campaign: every target (or those
+#                                        named) for SECONDS each, one per core at
+#                                        the lowest priority, each result line
+#                                        added to BUILD_DIR/fuzz/campaign.txt
 #
 # BUILD_DIR in the environment picks another directory (HOST_BUILD_DIR the gcc
 # build that makes the data pack, BUILD_DIR/host by default). The corpus each target
@@ -42,6 +47,31 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DVINDRAL_TESTS=OFF -DVINDRAL_BENCH=OFF -DVINDRAL_FUZZ_HOST_BUILD="$(cd "$host" && pwd)" >/dev/null
 if [ $# -eq 0 ]; then
   cmake --build "$build" -j "$jobs" --target fuzz
+elif [ "$1" = --campaign ]; then
+  seconds=${2:?usage: fuzz.sh --campaign SECONDS [TARGET...]}
+  shift 2
+  targets=("$@")
+  if [ ${#targets[@]} -eq 0 ]; then
+    read -r -a targets <<<"$(tr ';' ' ' <"$build/fuzz/targets.txt")"
+  fi
+  exes=()
+  for t in "${targets[@]}"; do exes+=("fuzz_$t"); done
+  cmake --build "$build" -j "$jobs" --target "${exes[@]}" "fuzz/seeds/made"
+  queue=$(mktemp)
+  printf '%s\n' "${targets[@]}" >"$queue"
+  worker() {
+    local t
+    while true; do
+      t=$(flock "$queue" sh -c 'head -n 1 "$0"; sed -i 1d "$0"' "$queue")
+      [ -n "$t" ] || return 0
+      echo "$(date '+%F %H:%M') $t: started"
+      # A finding is in the line and the log; the campaign goes on with the next target.
+      nice -n 19 fuzz/run.sh "$build" "$seconds" "$t" | sed "s/^/$(date '+%F') /" | tee -a "$build/fuzz/campaign.txt" || true
+    done
+  }
+  for _ in $(seq 1 "$jobs"); do worker & done
+  wait
+  rm -f "$queue"
 else
   target=$1
   seconds=${2:-60}
