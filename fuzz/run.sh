@@ -5,7 +5,9 @@
 #
 #   fuzz/run.sh BUILD_DIR SECONDS TARGET...
 #
-# Ends with status 1 when any target found something.
+# Ends with status 1 when any target found something. An input that runs
+# longer than VINDRAL_FUZZ_TIMEOUT seconds (10) counts as a hang; inputs slower
+# than 10 s are kept as slow-unit artifacts either way, to be timed alone.
 set -uo pipefail
 build=$(cd "${1:?usage: run.sh BUILD_DIR SECONDS TARGET...}" && pwd)
 seconds=${2:?seconds}
@@ -21,7 +23,7 @@ for target in "$@"; do
   # The language file is read once per text (700 reads an input): kept near its real size.
   max_len=65536
   [ "$target" = lang ] && max_len=8192
-  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len -print_final_stats=1 \
+  "$exe" -max_total_time="$seconds" -timeout="${VINDRAL_FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 -max_len=$max_len -print_final_stats=1 \
     -artifact_prefix="$build/fuzz/artifacts/$target-" "$corpus" "$seeds" >"$log" 2>&1
   rc=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)

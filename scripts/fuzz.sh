@@ -57,6 +57,9 @@ elif [ "$1" = --campaign ]; then
   exes=()
   for t in "${targets[@]}"; do exes+=("fuzz_$t"); done
   cmake --build "$build" -j "$jobs" --target "${exes[@]}" "fuzz/seeds/made"
+  # Niced beside other work, an input can wait seconds for the processor: a
+  # hang is a minute here, and slower inputs are kept as slow units to time alone.
+  export VINDRAL_FUZZ_TIMEOUT=${VINDRAL_FUZZ_TIMEOUT:-60}
   queue=$(mktemp)
   printf '%s\n' "${targets[@]}" >"$queue"
   worker() {
