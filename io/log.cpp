@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -71,10 +72,26 @@ void log_message(const char* format, ...) {
     va_end(args);                                     \
   }
 
+namespace {
+
+// A message box on the desktop; false when there is none to show it on. Before
+// the game's window exists the video part of SDL is brought up for the box
+// alone (without it SDL can only try an outside program).
+bool show_box(Uint32 kind, const char* text) {
+  if (!g.display) return false;
+  bool borrowed = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+  if (borrowed && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  bool shown = SDL_ShowSimpleMessageBox(kind, "Error", text, nullptr) == 0;
+  if (borrowed) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shown;
+}
+
+}  // namespace
+
 void io_fatal(const char* format, ...) {
   FORMAT_TEXT(text, format);
   log_message("%s", text);
-  if (g.display && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr) == 0) {
+  if (show_box(SDL_MESSAGEBOX_ERROR, text)) {
     // shown
   } else if (g.mode != LOG_STDERR) {
     std::fprintf(stderr, "%s\n", text);
@@ -84,10 +101,17 @@ void io_fatal(const char* format, ...) {
 
 int io_message(const char* format, ...) {
   FORMAT_TEXT(text, format);
-  if (!g.display || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Error", text, nullptr) != 0)
-    std::fprintf(stderr, "%s\n", text);
+  if (!show_box(SDL_MESSAGEBOX_INFORMATION, text)) std::fprintf(stderr, "%s\n", text);
   return 1;
 }
 
 bool io_have_display() { return g.display; }
 void io_set_have_display(bool on) { g.display = on; }
+
+bool io_display_expected() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && x[0] != 0) || (wayland != nullptr && wayland[0] != 0);
+}

@@ -20,3 +20,6 @@ int io_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool io_have_display();
 // Tells the message routines whether a display is there to show boxes on.
 void io_set_have_display(bool on);
+// Before the window opens: whether a desktop is there to show a box on (an X
+// or Wayland display, and no headless video driver asked for).
+bool io_display_expected();

@@ -234,6 +234,7 @@ void init_game() {
   // 20. The splash stays at least 4000 ms, then closes.
   splash_wait(kSplashMs);
   splash_close();
+  log_message("kernel_init: the game is ready\n");
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ int app_parse_startup(app_startup* record, const char* cmdline) {
   g.options = 0;
 
   if (!io_instance_claim(record->class_name)) {
+    // No window yet: what this start has to say goes in a box on the desktop
+    // the player started it from, or to standard error.
+    io_set_have_display(io_display_expected());
     if (options) {
       io_message(
           "You must close %s before running Options. Or, run Options directly from the game, "

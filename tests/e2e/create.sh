@@ -25,7 +25,7 @@ convert -size 1200x800 gradient:'#2a6fb0-#f3d27a' \( -size 1200x800 radial-gradi
 "$game" -debug 1 &
 pid=$!
 wait_window
-sleep 6  # past the splash: the shelf
+wait_ready "$home/application.log"  # past the splash: the shelf
 
 # Create, in the shelf's command strip along the bottom of a 1024 x 768 screen.
 xdotool mousemove 414 737 click 1

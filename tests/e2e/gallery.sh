@@ -26,7 +26,7 @@ stop() { close_game "$pid" "$home/application.log"; }
 "$game" -debug 1 &
 pid=$!
 wait_window
-sleep 6
+wait_ready "$home/application.log"
 stop
 box=$(ls "$home/puzzles" | grep -m 1 '\.pzl$' || true)
 [ -n "$box" ] || { echo "FAIL: no sample box on the shelf"; exit 1; }
@@ -43,10 +43,11 @@ name=${box%.pzl}
   le32 4; le32 4; le32 48
 } >"$home/sfiles/qs/$name.qsv"
 
+rm -f "$home/application.log"  # the first start's word that it was ready
 "$game" -debug 1 &
 pid=$!
 wait_window
-sleep 6
+wait_ready "$home/application.log"
 # The box handed over is chosen on the shelf; Display in the tools window
 # (its place on a 1024 x 768 screen), then OK: the gallery is the first choice.
 hand_over "$game" "$home/puzzles/$box"

@@ -21,7 +21,7 @@ fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null || true; exit 1; }
 "$game" -debug 1 &
 pid=$!
 wait_window
-sleep 6  # past the splash: the shelf
+wait_ready "$home/application.log"  # past the splash: the shelf
 # The box handed over is the chosen one; Present in the command strip of a 1024 x 768 screen.
 hand_over "$game" "$home/puzzles/Harbour at Dusk.pzl"
 sleep 1

@@ -6,6 +6,10 @@
 # shot NAME                 a screenshot into $out.
 # pixel NAME X Y            the colour of a screenshot's pixel as "r,g,b".
 # wait_window [TITLE]       until a window with the title shows (the game's by default).
+# wait_ready LOG            until the game's log (-debug 1, begun anew at each
+#                           start) says its start is over and the shelf is up (a
+#                           first start also puts the sample boxes on it); fails
+#                           after a minute and a half.
 # dialog_of PID             the largest visible window of the process that is not
 #                           the game's own (a desktop dialog; tooltips are smaller).
 # hand_over GAME BOX       a second start hands the box to the running game; fails
@@ -44,6 +48,16 @@ wait_window() {
     sleep 0.1
   done
   return 1
+}
+
+wait_ready() {
+  local _
+  for _ in $(seq 1 900); do
+    grep -q "^kernel_init: the game is ready" "$1" 2>/dev/null && { sleep 0.5; return 0; }
+    sleep 0.1
+  done
+  echo "FAIL: the game did not finish starting"
+  exit 1
 }
 
 dialog_of() {

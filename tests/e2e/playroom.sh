@@ -22,7 +22,7 @@ export VINDRAL_HOME=$home
 "$game" -debug 1 &
 pid=$!
 wait_window
-sleep 6  # past the splash: the shelf of sample boxes
+wait_ready "$home/application.log"  # past the splash: the shelf of sample boxes
 box=$(ls "$home/puzzles" | grep -m 1 '\.pzl$' || true)
 [ -n "$box" ] || { echo "FAIL: no sample box on the shelf"; kill "$pid"; exit 1; }
 # A second start hands the box over; the shelf chooses it, Enter opens it.

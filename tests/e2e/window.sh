@@ -22,7 +22,7 @@ run() {
   geometry=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {print $2}')
   shot window-start.png
   # Past the splash (at least 4 s): the shelf of sample boxes.
-  sleep 5
+  wait_ready "$home/application.log"
   shot shelf.png
   geometry_ok=1
   [ "$geometry" = "1024x768" ] || geometry_ok=0
