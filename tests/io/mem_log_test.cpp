@@ -8,6 +8,7 @@
 
 #include "io/log.h"
 #include "io/mem.h"
+#include "tests/io/scratch.h"
 
 namespace {
 
@@ -114,3 +115,20 @@ TEST(Mem, ShutdownReportSaysWhenCountsDiffer) {
 }
 
 }  // namespace
+
+TEST_F(Log, ADesktopIsExpectedOnlyWithADisplayAndNoHeadlessDriver) {
+  struct Case {
+    const char *driver, *x, *wayland;
+    bool expected;
+  } cases[] = {
+      {nullptr, ":0", nullptr, true},       {nullptr, nullptr, "wayland-0", true},
+      {"x11", ":1", nullptr, true},         {"dummy", ":0", nullptr, false},
+      {"offscreen", ":0", "w", false},      {nullptr, nullptr, nullptr, false},
+      {nullptr, "", "", false},
+  };
+  for (const Case& c : cases) {
+    scratch::Env driver("SDL_VIDEODRIVER", c.driver), x("DISPLAY", c.x), wayland("WAYLAND_DISPLAY", c.wayland);
+    EXPECT_EQ(io_display_expected(), c.expected)
+        << (c.driver ? c.driver : "-") << " " << (c.x ? c.x : "-") << " " << (c.wayland ? c.wayland : "-");
+  }
+}
