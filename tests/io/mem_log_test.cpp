@@ -58,13 +58,11 @@ TEST(MemDeath, AnImpossibleSizeReleasesCachedFilesThenIsFatal) {
       ::testing::ExitedWithCode(1), "io_mem_realloc: no memory");
 }
 
+// Each test writes its log in a directory of its own (tests run side by side).
 class Log : public ::testing::Test {
  protected:
-  void SetUp() override { std::remove("application.log"); }
-  void TearDown() override {
-    io_debug_init(LOG_OFF);
-    std::remove("application.log");
-  }
+  void TearDown() override { io_debug_init(LOG_OFF); }
+  scratch::Dir dir_;
 };
 
 TEST_F(Log, FileModeStartsEmptyAndKeepsPercentSigns) {
@@ -100,7 +98,7 @@ TEST(FatalDeath, LogsAndExitsWithCodeOne) {
 }
 
 TEST(Mem, ShutdownReportSaysWhenCountsDiffer) {
-  std::remove("application.log");
+  scratch::Dir dir;
   io_debug_init(LOG_FILE);
   io_mem_reset();
   void* p = io_mem_alloc(4);
@@ -111,12 +109,11 @@ TEST(Mem, ShutdownReportSaysWhenCountsDiffer) {
   EXPECT_NE(log.find("io_mem_done: ngetmem!=nfreemem\n"), std::string::npos);
   io_mem_free(p);
   io_debug_init(LOG_OFF);
-  std::remove("application.log");
 }
 
 }  // namespace
 
-TEST_F(Log, ADesktopIsExpectedOnlyWithADisplayAndNoHeadlessDriver) {
+TEST(Display, ADesktopIsExpectedOnlyWithADisplayAndNoHeadlessDriver) {
   struct Case {
     const char *driver, *x, *wayland;
     bool expected;
