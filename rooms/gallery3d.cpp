@@ -35,6 +35,7 @@ constexpr double kHalfFov = 40.0;  // degrees each side of the heading
 constexpr double kFarAway = 100000.0;
 constexpr double kNearest = 0.01;
 constexpr double kMaxSpeed = 10.0;
+constexpr int kClearGap = 10;  // between a grown view and the tool windows moved below it
 
 constexpr const char* kConfig = "sfiles/config.ini";
 constexpr const char* kSkin = "sfiles/skin.ini";
@@ -537,6 +538,7 @@ void g3d_view_layout() {
   window_invalidate(g.window);
   g3d_view_size(screen.width, g.zoom, &g.width, &g.height);
   window_resize_keep_bottom(g.window, g.width + 10, g.height + 46);
+  window_clear_below(g.window, kClearGap);  // the room's tool windows stay in sight below a grown view
   iconbar_layout(g.iconbar);
   window_invalidate(g.window);
   g3d_cast();

@@ -649,6 +649,26 @@ void window_invalidate_rect(int index, int x, int y, int w, int h) {
   invalidate_screen(r.screen_x + x, r.screen_y + y, w, h);
 }
 
+int window_move_below(int index, int above, int gap) {
+  const Window& w = w_at(index);
+  const Window& a = w_at(above);
+  if (!w.shown || !a.shown || w.parent != a.parent) return 0;
+  bool overlap = w.x < a.x + a.width && a.x < w.x + w.width && w.y < a.y + a.height && a.y < w.y + w.height;
+  // Only a window lying lower than the other (its top or its bottom further
+  // down) goes further down: below it, or as far as the screen lets it.
+  bool lower = w.y > a.y || w.y + w.height > a.y + a.height;
+  if (!overlap || !lower) return 0;
+  int below = a.y + a.height + gap;
+  int to = std::min(below, screen.height - w.height);
+  if (to > w.y) window_move(index, w.x, to);
+  return to == below ? 1 : 0;
+}
+
+void window_clear_below(int index, int gap) {
+  for (int s = w_at(w_at(index).parent).first_child; s >= 0; s = w_at(s).next_sibling)
+    if (s != index && (w_at(s).style & TWS_MOVABLE)) window_move_below(s, index, gap);
+}
+
 void window_keep_on_screen(int index) {
   Window& w = w_at(index);
   const int left = 64, top = 32, right = screen.width - 32, bottom = screen.height - 32;

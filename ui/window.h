@@ -139,6 +139,13 @@ void window_invalidate(int index);
 void window_invalidate_rect(int index, int x, int y, int w, int h);
 // Brings a window lying wholly outside the reachable screen back to its nearest edge.
 void window_keep_on_screen(int index);
+// A window that overlaps its sibling above and lies lower than it (its top or
+// its bottom further down) moves down to stand gap pixels below it, or as far
+// down as the screen lets it: 1 when it now stands clear below.
+int window_move_below(int index, int above, int gap);
+// Every movable sibling a window has just grown over from above (one that
+// overlaps it and lies lower) moves down below it, or as far as it can.
+void window_clear_below(int index, int gap);
 
 // --- drawing, in coordinates relative to the window ------------------------
 

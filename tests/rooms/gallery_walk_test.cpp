@@ -205,6 +205,27 @@ TEST_F(GalleryWalk, ArrowKeysAccelerateTheWalkAndWallsHoldItInsideTheRoom) {
   window_get_size(g3d_view_window(), &w, &h);
   EXPECT_EQ(w, 148 + 10);
   EXPECT_EQ(h, 74 + 46);
+  // Grown to its largest (upwards, keeping its bottom, then down from the
+  // screen's top), the view pushes the tool windows it reaches down below it,
+  // as far as the screen lets them go.
+  int view = g3d_view_window(), vx, vy;
+  window_get_pos(view, &vx, &vy);
+  for (int tool : {gallery_temp_window(), gallery_info_window()}) {
+    window_show(tool, 1);
+    window_move(tool, tool == gallery_temp_window() ? vx : vx + 320, vy + h + 10);
+  }
+  for (int i = 0; i < 4; i++) key(SDLK_KP_PLUS);
+  window_get_pos(view, &vx, &vy);
+  window_get_size(view, &w, &h);
+  ASSERT_EQ(vy, 0) << "the view reaches the top of the screen";
+  for (int tool : {gallery_temp_window(), gallery_info_window()}) {
+    int tx, ty, tw, th;
+    window_get_pos(tool, &tx, &ty);
+    window_get_size(tool, &tw, &th);
+    // Below the view, or as far down as an 800 x 600 screen lets it go.
+    EXPECT_TRUE(ty >= vy + h + 10 || ty + th == 600) << "a tool window left under the view at " << ty;
+    EXPECT_LE(ty + th, 600) << "a tool window pushed off the screen";
+  }
   press(gallery_leave_button());
 }
 
