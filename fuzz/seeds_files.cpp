@@ -133,15 +133,19 @@ void write_present(const fs::path& path, const fs::path& prefix, const char* box
     if (in != nullptr) std::fclose(in);
   }
   text("mark.tmp", GIFT_MARK_DATA);
-  text("player.tmp", "\x7f" "ELF a stand-in for the player");
+  text("player.tmp",
+       "\x7f"
+       "ELF a stand-in for the player");
   const char* texts[GIFT_GIVEN_TEXTS] = {"Picture", "Minimize", "Quit", "", "", "", ""};
   uint8_t key[GIFT_KEY_SIZE];
   gift_key(key);
   text("link.tmp", "https://example.org/");
-  bool ok = gift_append_entry(out, GIFT_MARK_ENTRY, "mark.tmp") && gift_append_entry(out, GIFT_PLAYER_ENTRY, "player.tmp") &&
+  bool ok = gift_append_entry(out, GIFT_MARK_ENTRY, "mark.tmp") &&
+            gift_append_entry(out, GIFT_PLAYER_ENTRY, "player.tmp") &&
             gift_append_entry(out, GIFT_BOX_ENTRY, box) &&
             gift_write_script("script.tmp", "Seed", "Dear friend,\nthis one is for you.", 0, texts) &&
-            gift_encipher_file("script.scr", "script.tmp", key) && gift_append_entry(out, GIFT_SCRIPT_ENTRY, "script.scr") &&
+            gift_encipher_file("script.scr", "script.tmp", key) &&
+            gift_append_entry(out, GIFT_SCRIPT_ENTRY, "script.scr") &&
             gift_append_entry(out, GIFT_LINK_ENTRY, "link.tmp");
   if (std::fclose(out) != 0 || !ok) fail("present");
 }

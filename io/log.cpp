@@ -110,7 +110,8 @@ void io_set_have_display(bool on) { g.display = on; }
 
 bool io_display_expected() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) return false;
+  if (driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+    return false;
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x != nullptr && x[0] != 0) || (wayland != nullptr && wayland[0] != 0);

@@ -183,7 +183,8 @@ void keep_picture_clear_of_panel() {
   window_get_size(g.picture, &w, &h);
   window_get_pos(g.panel, &px, &py);
   window_get_size(g.panel, &pw, &ph);
-  if (window_is_shown(g.panel) && x < px + pw && px < x + w && y < py + ph && py < y + h) window_raise(g.picture);
+  if (window_is_shown(g.panel) && x < px + pw && px < x + w && y < py + ph && py < y + h)
+    window_raise(g.picture);
 }
 
 void set_zoom(int level) {

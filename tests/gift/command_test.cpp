@@ -221,11 +221,13 @@ TEST_F(Command, APresentThatCannotBeMadeSaysSoAndLeavesNothing) {
   scratch::write(dir_ + "/taken/keep", "mine");
   scratch::write(dir_ + "/answers", dir_ + "/taken\n");
   std::string shown;
-  command({{nullptr, nullptr, nullptr, [] { press_button(gift_save_button()); }}, {nullptr, [&] {
-                                                                                     shown = msgbox_current_text();
-                                                                                     modal::press(SDLK_RETURN);
-                                                                                   }}});
+  command({{nullptr, nullptr, nullptr, [] { press_button(gift_save_button()); }},
+           {nullptr, [&] {
+              shown = msgbox_current_text();
+              modal::press(SDLK_RETURN);
+            }}});
   EXPECT_EQ(shown, lt_get(186));
   EXPECT_EQ(scratch::read(dir_ + "/taken/keep"), "mine");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3) << "bin, answers, taken: no scraps";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3)
+      << "bin, answers, taken: no scraps";
 }

@@ -118,13 +118,14 @@ TEST(Display, ADesktopIsExpectedOnlyWithADisplayAndNoHeadlessDriver) {
     const char *driver, *x, *wayland;
     bool expected;
   } cases[] = {
-      {nullptr, ":0", nullptr, true},       {nullptr, nullptr, "wayland-0", true},
-      {"x11", ":1", nullptr, true},         {"dummy", ":0", nullptr, false},
-      {"offscreen", ":0", "w", false},      {nullptr, nullptr, nullptr, false},
+      {nullptr, ":0", nullptr, true},  {nullptr, nullptr, "wayland-0", true},
+      {"x11", ":1", nullptr, true},    {"dummy", ":0", nullptr, false},
+      {"offscreen", ":0", "w", false}, {nullptr, nullptr, nullptr, false},
       {nullptr, "", "", false},
   };
   for (const Case& c : cases) {
-    scratch::Env driver("SDL_VIDEODRIVER", c.driver), x("DISPLAY", c.x), wayland("WAYLAND_DISPLAY", c.wayland);
+    scratch::Env driver("SDL_VIDEODRIVER", c.driver), x("DISPLAY", c.x),
+        wayland("WAYLAND_DISPLAY", c.wayland);
     EXPECT_EQ(io_display_expected(), c.expected)
         << (c.driver ? c.driver : "-") << " " << (c.x ? c.x : "-") << " " << (c.wayland ? c.wayland : "-");
   }
