@@ -12,11 +12,8 @@ e2e_in_xvfb "$0" "$@"
 game=$1
 out=$2
 mkdir -p "$out"
-home=$(mktemp -d)
 pictures=$(mktemp -d)
-trap 'cp "$home/application.log" "$out/create-application.log" 2>/dev/null || true; rm -rf "$home" "$pictures"' EXIT
-export VINDRAL_HOME=$home
-fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null || true; exit 1; }
+fresh_home create "$pictures"
 
 # The player's own picture: a 1200 x 800 photograph stand-in, drawn here.
 convert -size 1200x800 gradient:'#2a6fb0-#f3d27a' \( -size 1200x800 radial-gradient:'#e0503a-none' \) \

@@ -12,9 +12,7 @@ e2e_in_xvfb "$0" "$@"
 game=$1
 out=$2
 mkdir -p "$out"
-home=$(mktemp -d)
-trap 'cp "$home/application.log" "$out/gallery-application.log" 2>/dev/null || true; rm -rf "$home"' EXIT
-export VINDRAL_HOME=$home
+fresh_home gallery
 
 le32() {
   # shellcheck disable=SC2059

@@ -12,11 +12,8 @@ play=$2
 data=$3
 out=$4
 mkdir -p "$out"
-home=$(mktemp -d)
 presents=$(mktemp -d)
-trap 'cp "$home/application.log" "$out/gift-application.log" 2>/dev/null || true; rm -rf "$home" "$presents"' EXIT
-export VINDRAL_HOME=$home
-fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null || true; exit 1; }
+fresh_home gift "$presents"
 
 "$game" -debug 1 &
 pid=$!

@@ -3,6 +3,10 @@
 # e2e_in_xvfb "$0" ARGS...  skips (77) when the X tools are missing, otherwise
 #                           runs the script again inside a new 1024 x 768 Xvfb
 #                           display, unless it already runs inside one.
+# fresh_home NAME [DIR...]  a new game directory in $home, made VINDRAL_HOME; when
+#                           the script ends the game's log is kept as
+#                           $out/NAME-application.log and home and the DIRs go.
+# fail TEXT                 says FAIL: TEXT, stops the game in $pid, ends the script.
 # shot NAME                 a screenshot into $out.
 # pixel NAME X Y            the colour of a screenshot's pixel as "r,g,b".
 # wait_window [TITLE]       until a window with the title shows (the game's by default).
@@ -35,6 +39,21 @@ e2e_in_xvfb() {
   # the leak report; the game's own blocks are checked by its counts instead.
   export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
   unset SDL_VIDEODRIVER VINDRAL_DIALOG_ANSWERS
+}
+
+fresh_home() {
+  local name=$1
+  shift
+  home=$(mktemp -d)
+  export VINDRAL_HOME=$home
+  # shellcheck disable=SC2064  # the names are fixed now, the log is copied at the end
+  trap "cp '$home/application.log' '$out/$name-application.log' 2>/dev/null || true; rm -rf '$home' $*" EXIT
+}
+
+fail() {
+  echo "FAIL: $*"
+  kill "${pid:-}" 2>/dev/null || true
+  exit 1
 }
 
 shot() { import -window root "$out/$1"; }

@@ -15,16 +15,14 @@ game=$1
 out=$2
 spots=${3:-}
 mkdir -p "$out"
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export VINDRAL_HOME=$home
+fresh_home playroom
 
 "$game" -debug 1 &
 pid=$!
 wait_window
 wait_ready "$home/application.log"  # past the splash: the shelf of sample boxes
 box=$(ls "$home/puzzles" | grep -m 1 '\.pzl$' || true)
-[ -n "$box" ] || { echo "FAIL: no sample box on the shelf"; kill "$pid"; exit 1; }
+[ -n "$box" ] || fail "no sample box on the shelf"
 # A second start hands the box over; the shelf chooses it, Enter opens it.
 hand_over "$game" "$home/puzzles/$box"
 sleep 1
@@ -32,9 +30,7 @@ xdotool key Return
 sleep 3
 shot playroom-open.png
 if grep -q "playroom_open: cannot\|playroom_open: the picture" "$home/application.log"; then
-  echo "FAIL: the box did not open"
-  kill "$pid"
-  exit 1
+  fail "the box did not open"
 fi
 
 # The ghost under the pieces and the picture window two sizes larger.
@@ -72,7 +68,7 @@ shot playroom-back.png
 
 if [ -n "$spots" ]; then
   name=${box%.pzl}
-  plan=$("$spots" "$home" "$name" 1024 768 pick) || { echo "FAIL: no pieces to snap"; kill "$pid"; exit 1; }
+  plan=$("$spots" "$home" "$name" 1024 768 pick) || fail "no pieces to snap"
   read -r a b bx by tx ty c cx cy <<<"$plan"
   echo "snapping piece $b onto piece $a, turning piece $c"
   xdotool key Return
@@ -99,7 +95,7 @@ if [ -n "$spots" ]; then
   shot playroom-snapped.png
   xdotool key Escape
   sleep 2
-  "$spots" "$home" "$name" 1024 768 check "$a" "$b" "$c" || { echo "FAIL: the pieces did not snap or turn"; kill "$pid"; exit 1; }
+  "$spots" "$home" "$name" 1024 768 check "$a" "$b" "$c" || fail "the pieces did not snap or turn"
 fi
 close_game "$pid" "$home/application.log"
 ls "$home/sfiles/qs/"*.qsv >/dev/null 2>&1 || { echo "FAIL: the game was not saved"; exit 1; }

@@ -8,14 +8,12 @@ e2e_in_xvfb "$0" "$@"
 game=$1
 out=$2
 mkdir -p "$out"
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+fresh_home window
 
 run() {
-  export VINDRAL_HOME=$home
   "$game" -debug 1 &
   pid=$!
-  wait_window || { echo "FAIL: no game window"; kill "$pid"; exit 1; }
+  wait_window || fail "no game window"
   sleep 1
   # SDL may make the window twice (once more for the renderer): take a visible one.
   wid=$(xdotool search --onlyvisible --name "Vindral Fernway Edition" | tail -n 1)
