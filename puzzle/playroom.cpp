@@ -177,13 +177,7 @@ void fit_picture_window(bool keep_bottom) {
 // the control panel above it and lose its top corner: it stands just below the
 // panel instead, when it fits there; otherwise it comes in front of the panel.
 void keep_picture_clear_of_panel() {
-  if (window_move_below(g.picture, g.panel, kPanelGap)) return;
-  int x, y, w, h, px, py, pw, ph;
-  window_get_pos(g.picture, &x, &y);
-  window_get_size(g.picture, &w, &h);
-  window_get_pos(g.panel, &px, &py);
-  window_get_size(g.panel, &pw, &ph);
-  if (window_is_shown(g.panel) && x < px + pw && px < x + w && y < py + ph && py < y + h)
+  if (!window_move_below(g.picture, g.panel, kPanelGap) && window_overlaps(g.picture, g.panel))
     window_raise(g.picture);
 }
 

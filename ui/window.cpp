@@ -649,11 +649,17 @@ void window_invalidate_rect(int index, int x, int y, int w, int h) {
   invalidate_screen(r.screen_x + x, r.screen_y + y, w, h);
 }
 
+int window_overlaps(int a, int b) {
+  const Window& v = w_at(a);
+  const Window& w = w_at(b);
+  return v.shown && w.shown && v.parent == w.parent && v.x < w.x + w.width && w.x < v.x + v.width &&
+         v.y < w.y + w.height && w.y < v.y + v.height;
+}
+
 int window_move_below(int index, int above, int gap) {
   const Window& w = w_at(index);
   const Window& a = w_at(above);
-  if (!w.shown || !a.shown || w.parent != a.parent) return 0;
-  bool overlap = w.x < a.x + a.width && a.x < w.x + w.width && w.y < a.y + a.height && a.y < w.y + w.height;
+  bool overlap = window_overlaps(index, above) != 0;
   // Only a window lying lower than the other (its top or its bottom further
   // down) goes further down: below it, or as far as the screen lets it.
   bool lower = w.y > a.y || w.y + w.height > a.y + a.height;

@@ -139,6 +139,8 @@ void window_invalidate(int index);
 void window_invalidate_rect(int index, int x, int y, int w, int h);
 // Brings a window lying wholly outside the reachable screen back to its nearest edge.
 void window_keep_on_screen(int index);
+// Whether two shown sibling windows overlap.
+int window_overlaps(int a, int b);
 // A window that overlaps its sibling above and lies lower than it (its top or
 // its bottom further down) moves down to stand gap pixels below it, or as far
 // down as the screen lets it: 1 when it now stands clear below.
