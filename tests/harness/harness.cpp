@@ -18,6 +18,7 @@ struct State {
   bool running = false;
   std::string home;
   std::string cwd;
+  bool keep_on_exit = false;
 };
 State g;
 
@@ -90,13 +91,15 @@ void remove_home() {
   if (!g.home.empty()) std::filesystem::remove_all(g.home, ec);
 }
 
+void keep_home_on_exit(bool keep) { g.keep_on_exit = keep; }
+
 bool running() { return g.running; }
 const std::string& home() { return g.home; }
 
 void step() {
   if (g.running && !io_app_step(0)) {
     // The game asked to close: finish the way the real loop does.
-    stop();
+    stop(g.keep_on_exit);
   }
 }
 

@@ -16,6 +16,9 @@ bool start(const std::vector<std::string>& args = {"-window", "800x600"}, const 
 void stop(bool keep_home = false);
 // Removes the game directory of the last run.
 void remove_home();
+// Whether the game directory stays when the game closes itself (the player
+// left it); it is removed then unless this is set.
+void keep_home_on_exit(bool keep);
 // True between start and stop.
 bool running();
 // The game directory of this run.
