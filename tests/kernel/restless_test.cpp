@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
+// The screen of the run: the smallest the game is made for, or a larger one.
+int screen_w = 800, screen_h = 600;
 
 // Everything the player does comes from this one engine, so a seed replays a run.
 std::mt19937 rng;
@@ -60,8 +61,8 @@ void somewhere(int* x, int* y, bool modal_only = false) {
       return;
     }
   }
-  *x = roll(kWidth);
-  *y = roll(kHeight);
+  *x = roll(screen_w);
+  *y = roll(screen_h);
 }
 
 void press_key() {
@@ -179,7 +180,7 @@ int boxes_in(const std::string& home) {
 }
 
 void start_in(const std::string& home) {
-  ASSERT_TRUE(harness::start({"-window", std::to_string(kWidth) + "x" + std::to_string(kHeight)}, home));
+  ASSERT_TRUE(harness::start({"-window", std::to_string(screen_w) + "x" + std::to_string(screen_h)}, home));
   harness::advance(100);
 }
 
@@ -213,6 +214,8 @@ TEST(Restless, ThousandsOfRandomActionsNeitherCrashNorLoseABox) {
   for (unsigned seed = 1; seed <= seeds; seed++) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     rng.seed(seed);
+    screen_w = seed % 2 != 0 ? 800 : 1024;
+    screen_h = seed % 2 != 0 ? 600 : 768;
     const std::string home = scratch_dir + "/home-" + std::to_string(seed);
     fs::create_directories(home);
     start_in(home);
