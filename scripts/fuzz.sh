@@ -9,7 +9,8 @@
 #   scripts/fuzz.sh --campaign SECONDS [TARGET...]
 #                                        a long campaign: every target (or those
 #                                        named) for SECONDS each, one per core at
-#                                        the lowest priority, each result line
+#                                        the lowest priority (VINDRAL_FUZZ_WORKERS
+#                                        at once instead), each result line
 #                                        added to BUILD_DIR/fuzz/campaign.txt
 #
 # BUILD_DIR in the environment picks another directory (HOST_BUILD_DIR the gcc
@@ -72,7 +73,8 @@ elif [ "$1" = --campaign ]; then
       nice -n 19 fuzz/run.sh "$build" "$seconds" "$t" | sed "s/^/$(date '+%F') /" | tee -a "$build/fuzz/campaign.txt" || true
     done
   }
-  for _ in $(seq 1 "$jobs"); do worker & done
+  # VINDRAL_FUZZ_WORKERS runs more targets at once than there are cores.
+  for _ in $(seq 1 "${VINDRAL_FUZZ_WORKERS:-$jobs}"); do worker & done
   wait
   rm -f "$queue"
 else
