@@ -122,8 +122,12 @@ void fidget(bool in_modal) {
   }
 }
 
+// Modal windows that would not go with Esc and had to be ended.
+int stuck_modals = 0;
+
 // The modal windows get the same treatment for a while; then the player
-// gives up on them with Esc, and a window that will not go is ended.
+// gives up on them with Esc, and a window that will not go is ended (and
+// counted: a window the player cannot leave is a fault).
 void restless_modal(int pass, void*) {
   io_clock_advance(1);
   if (pass < 300) {
@@ -131,6 +135,7 @@ void restless_modal(int pass, void*) {
   } else if (pass % 50 == 0 && pass < 600) {
     modal::press(SDLK_ESCAPE);
   } else if (pass >= 600 && window_in_modal()) {
+    if (pass == 600) stuck_modals++;
     window_end_modal(0, 0);
   }
 }
@@ -238,6 +243,8 @@ TEST(Restless, ThousandsOfRandomActionsNeitherCrashNorLoseABox) {
     }
     if (harness::running()) stop_and_count();
     std::printf("restless: seed %u, %d restarts, %d boxes\n", seed, restarts, boxes_in(home));
+    EXPECT_EQ(stuck_modals, 0) << "modal windows Esc did not close, seed " << seed;
+    stuck_modals = 0;
 
     // Whatever the player did to the boxes, each one left comes onto the shelf.
     int boxes = boxes_in(home);
