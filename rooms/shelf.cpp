@@ -45,6 +45,7 @@ struct State {
   int count = 0;
   int keep_out[SHELF_KEEP_OUT][4] = {};
   int keep_out_count = 0;
+  box_move_fn move_watch = nullptr;  // told after each file of a box moved; only tests set it
 };
 State g;
 
@@ -540,21 +541,49 @@ void box_delete_files(const char* name) {
   if (box_path(name, path, sizeof path)) io_remove(path);
 }
 
+namespace {
+
+// The files that follow a box's name, besides the box file itself.
+using name_path_fn = int (*)(const char*, char*, int);
+constexpr name_path_fn kCompanions[] = {save_path, cut_cache_path, box_preview_path};
+
+bool move_file(const char* from, const char* to) {
+  if (!io_rename(from, to)) return false;
+  if (g.move_watch != nullptr) g.move_watch(from, to);
+  return true;
+}
+
+}  // namespace
+
+void box_set_move_watch(box_move_fn watch) { g.move_watch = watch; }
+
 int box_rename_files(const char* from, const char* to) {
   char a[IO_PATH_SIZE], b[IO_PATH_SIZE];
-  if (!box_path(from, a, sizeof a) || !box_path(to, b, sizeof b) || !io_rename(a, b)) return 0;
+  if (!box_path(from, a, sizeof a) || !box_path(to, b, sizeof b) || !move_file(a, b)) return 0;
   // The box's companions follow; one the box has not got must not be found
   // under the new name from an earlier box either.
-  int (*paths[])(const char*, char*, int) = {save_path, cut_cache_path, box_preview_path};
-  for (auto path : paths) {
+  for (auto path : kCompanions) {
     if (!path(from, a, sizeof a) || !path(to, b, sizeof b)) continue;
     if (io_exists(a)) {
-      if (!io_rename(a, b)) log_message("box_rename_files: %s stays as it was\n", a);
+      if (!move_file(a, b)) log_message("box_rename_files: %s stays as it was\n", a);
     } else {
       io_remove(b);
     }
   }
   return 1;
+}
+
+int box_put_back_files(const char* aside, const char* name) {
+  char a[IO_PATH_SIZE], b[IO_PATH_SIZE];
+  if (!box_path(aside, a, sizeof a) || !box_path(name, b, sizeof b)) return 0;
+  // Only files that are there move, and never over a file of the box's name:
+  // whatever stands under it stays, and what waited aside stays aside then.
+  int back = io_exists(a) && !io_exists(b) && move_file(a, b) ? 1 : 0;
+  for (auto path : kCompanions) {
+    if (!path(aside, a, sizeof a) || !path(name, b, sizeof b) || !io_exists(a)) continue;
+    if (io_exists(b) || !move_file(a, b)) log_message("box_put_back_files: %s stays aside\n", a);
+  }
+  return back;
 }
 
 namespace {

@@ -127,6 +127,15 @@ void box_delete_files(const char* name);
 // Moves every file of a box from one name to another (box first); 1 when the
 // box file itself moved.
 int box_rename_files(const char* from, const char* to);
+// Moves the files of a box set aside back to the box's name: each file that
+// waits aside and whose place under the name is free (nothing is deleted, and
+// nothing under the name is replaced). 1 when the box file itself came back.
+int box_put_back_files(const char* aside, const char* name);
+// Told with both paths after every file of a box moved (renaming, setting
+// aside, putting back); null, the game's own setting, tells no one. Tests use
+// it to stop the game between two moves.
+using box_move_fn = void (*)(const char* from, const char* to);
+void box_set_move_watch(box_move_fn watch);
 // The shelf of the last run: the boxes in their stacking order at their
 // places, scaled to this screen, then every other box of the puzzles directory.
 void shelf_load();

@@ -735,9 +735,20 @@ box* import_file(const char* path) {
 
 namespace {
 
-// Finishes a replacement the game was stopped in: when the new box reached the
-// disk, the old box's files that waited aside go; otherwise they take the
-// box's name back, so the player never finds the box under the temporary name.
+// 1 when the box of that name is a whole box file (the writer puts one in
+// place only once it is complete).
+bool whole_box(const char* name) {
+  int32_t id[PUZZLE_ID_WORDS];
+  puzzle_desc desc;
+  char path[IO_PATH_SIZE];
+  return box_path(name, path, sizeof path) && io_exists(path) && box_read(name, id, &desc, 0);
+}
+
+// Finishes a replacement the game was stopped in. The old box's files step
+// aside with the box file first, so the old box file waiting aside while a
+// whole box stands under the name means the new box was written: the old
+// files that waited aside go, as the replacement meant. Otherwise every file
+// that waited aside comes back to the box's name; nothing else is touched.
 void finish_replacement() {
   char* note = io_read_text(kReplaceNote);
   if (note == nullptr) return;
@@ -751,12 +762,14 @@ void finish_replacement() {
   }
   io_mem_free(note);
   bool ok = std::strncmp(aside, STORE_REPLACE_NAME, std::strlen(STORE_REPLACE_NAME)) == 0 &&
-            box_path(aside, path, sizeof path) && box_path(name, path, sizeof path);
+            box_path(name, path, sizeof path) && box_path(aside, path, sizeof path);
   if (ok && io_exists(path)) {
-    box_delete_files(aside);
-  } else if (ok && box_path(aside, path, sizeof path) && io_exists(path)) {
-    log_message("store_room_init: %s is put back after an unfinished change\n", name);
-    box_rename_files(aside, name);
+    if (whole_box(name)) {
+      box_delete_files(aside);
+    } else {
+      log_message("store_room_init: %s is put back after an unfinished change\n", name);
+      box_put_back_files(aside, name);
+    }
   }
   io_remove(kReplaceNote);
 }
@@ -948,8 +961,10 @@ int store_room_replace_box(const char* name, const puzzle_desc* desc) {
   box_new_identity(id);
   box* b = box_write(name, id, desc) ? box_load(name) : nullptr;
   if (b == nullptr) {
-    box_delete_files(name);
-    box_rename_files(aside, name);
+    // Only the new box file is this replacement's own; the old files come back beside nothing else.
+    char path[IO_PATH_SIZE];
+    if (box_path(name, path, sizeof path)) io_remove(path);
+    box_put_back_files(aside, name);
     io_remove(kReplaceNote);
     return 0;
   }
