@@ -3,7 +3,10 @@
 // (e-mail, save, cancel); then the build, and the mail.
 #include "io/dialog.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "gfx/skin.h"
@@ -75,10 +78,10 @@ void on_save() {
   window_end_modal(GIFT_SAVE, 1);
 }
 
+// A mailed present is built in a folder of its own (made by the command), so
+// only its file name is chosen here.
 void on_mail() {
-  char file[IO_PATH_SIZE];
-  default_name(file, sizeof file);
-  std::snprintf(g.out_path, static_cast<size_t>(g.out_size), "sfiles/%s", file);
+  default_name(g.out_path, g.out_size);
   window_end_modal(GIFT_MAIL, 1);
 }
 
@@ -109,13 +112,23 @@ int dialog_proc(int index, io_event* e) {
 
 // Language text 50 with the web address (text 51) where its "%s" stands.
 void mail_body(char* out, int size) {
-  const char* format = lt_get(kTextMailBody);
-  const char* at = std::strstr(format, "%s");
-  if (at == nullptr)
-    std::snprintf(out, static_cast<size_t>(size), "%s", format);
-  else
-    std::snprintf(out, static_cast<size_t>(size), "%.*s%s%s", static_cast<int>(at - format), format,
-                  lt_get(kTextAddress), at + 2);
+  const char* args[] = {lt_get(kTextAddress)};
+  lt_fill(lt_get(kTextMailBody), args, 1, out, size);
+}
+
+// Makes a new folder for a present to be mailed ("sfiles/mail-XXXXXX") and
+// puts the file name into it: the path in out, the folder in folder.
+bool mail_folder(const char* file, char* folder, int folder_size, char* out, int out_size) {
+  char made[] = "sfiles/mail-XXXXXX";
+  if (mkdtemp(made) == nullptr) return false;
+  char path[IO_PATH_SIZE];
+  if (std::snprintf(path, sizeof path, "%s/%s", made, file) >= static_cast<int>(sizeof path)) {
+    rmdir(made);
+    return false;
+  }
+  std::snprintf(folder, static_cast<size_t>(folder_size), "%s", made);
+  std::snprintf(out, static_cast<size_t>(out_size), "%s", path);
+  return true;
 }
 
 // A copy of the box whose picture stays a surprise until it is finished.
@@ -174,10 +187,17 @@ int gift_dialog(const char* box_name, char* out_path, int size, int* option) {
 void gift_command(const char* box_name, const char* box_path) {
   std::snprintf(g.name, sizeof g.name, "%s", box_name);
   std::snprintf(g.message, sizeof g.message, "%s", lt_get(kTextDefaultMessage));
-  char out[IO_PATH_SIZE];
+  char out[IO_PATH_SIZE], folder[IO_PATH_SIZE] = "";
   int option = 0;
   int how = gift_dialog(box_name, out, sizeof out, &option);
   if (how == GIFT_CANCEL) return;
+  // A present to be mailed is made in a new folder of its own: whatever name
+  // was typed, it can never stand in the place of one of the game's files.
+  if (how == GIFT_MAIL && !mail_folder(out, folder, sizeof folder, out, sizeof out)) {
+    log_message("gift_command: no folder for the present to be mailed\n");
+    msgbox_text(kTextBuildFailed, MSGBOX_ACCEPT);
+    return;
+  }
   io_set_cursor(1);
   char copy[IO_PATH_SIZE] = "";
   const char* packed = box_path;
@@ -185,6 +205,7 @@ void gift_command(const char* box_name, const char* box_path) {
     // A surprise that cannot be kept is no present to send.
     if (!make_secret_copy(box_path, copy, sizeof copy)) {
       log_message("gift_command: no surprise copy of %s\n", box_path);
+      if (folder[0] != 0) rmdir(folder);
       io_set_cursor(0);
       msgbox_text(kTextBuildFailed, MSGBOX_ACCEPT);
       return;
@@ -198,6 +219,7 @@ void gift_command(const char* box_name, const char* box_path) {
   io_set_cursor(0);
   if (!built) {
     // Nothing was made (the build leaves no half present behind): the player hears why.
+    if (folder[0] != 0) rmdir(folder);
     msgbox_text(kTextBuildFailed, MSGBOX_ACCEPT);
     return;
   }
@@ -209,6 +231,7 @@ void gift_command(const char* box_name, const char* box_path) {
     msgbox_text(kTextMailFailed, MSGBOX_ACCEPT);
   }
   io_remove(out);
+  rmdir(folder);
 }
 
 int gift_dialog_window() { return g.window; }

@@ -58,7 +58,8 @@ void gift_default_name(const char* name, const char* box_name, char* out, int si
 void gift_dialog_create();
 // Asks for the name and the message (the builder's buffers, filled in
 // beforehand) and where the present goes: GIFT_CANCEL, GIFT_MAIL or
-// GIFT_SAVE, with the output path in out_path and the option in option.
+// GIFT_SAVE, with the output path in out_path (for e-mail, only the file name
+// the present is to carry) and the option in option.
 int gift_dialog(const char* box_name, char* out_path, int size, int* option);
 // The store room's present command for one box (its name and its file).
 void gift_command(const char* box_name, const char* box_path);

@@ -123,7 +123,8 @@ int ask(const char* text) { return msgbox_run(text, MSGBOX_ACCEPT | MSGBOX_REFUS
 // A question with the box's name in it.
 int ask_about(int text, const char* name) {
   char q[1024];
-  std::snprintf(q, sizeof q, lt_get(text), name);
+  const char* args[] = {name};
+  lt_fill(lt_get(text), args, 1, q, sizeof q);
   return ask(q);
 }
 

@@ -51,30 +51,6 @@ void convert_escapes(char* text) {
   *out = 0;
 }
 
-// Puts url in place of the first "%s" of format and turns "%%" into "%". Any
-// other "%" stays as written: a translator's stray conversion must never read
-// arguments that are not there.
-void put_address(char* out, int size, const char* format, const char* url) {
-  int n = 0;
-  bool used = false;
-  auto put = [&](char c) {
-    if (n < size - 1) out[n++] = c;
-  };
-  for (const char* p = format; *p != 0; p++) {
-    if (p[0] == '%' && p[1] == '%') {
-      put('%');
-      p++;
-    } else if (p[0] == '%' && p[1] == 's' && !used) {
-      for (const char* u = url; *u != 0; u++) put(*u);
-      used = true;
-      p++;
-    } else {
-      put(*p);
-    }
-  }
-  out[n] = 0;
-}
-
 // The shortcut beside the game: the player's own in the game directory, else a shipped one.
 void apply_shortcut() {
   char path[IO_PATH_SIZE];
@@ -86,7 +62,8 @@ void apply_shortcut() {
   set_slot(kTextGiftAddress, url);
   if (g.texts[kTextVisitUs] != nullptr) {
     char sentence[kTextSize];
-    put_address(sentence, sizeof sentence, g.texts[kTextVisitUs], url);
+    const char* args[] = {url};
+    lt_fill(g.texts[kTextVisitUs], args, 1, sentence, sizeof sentence);
     set_slot(kTextVisitUs, sentence);
   }
   log_message("lt_load: web address from %s\n", path);

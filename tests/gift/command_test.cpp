@@ -202,6 +202,31 @@ TEST_F(Command, EMailTakesThePresentAsAttachmentAndTheFileGoes) {
   EXPECT_FALSE(scratch::exists(harness::home() + "/sfiles/Harbour at Dusk")) << "the present file is deleted";
 }
 
+TEST_F(Command, APresentMailedUnderTheNameOfAGameFileLeavesThatFileAlone) {
+  mail_program(0);
+  start(true);
+  const std::string sfiles = harness::home() + "/sfiles/";
+  scratch::write(sfiles + "gallery.dat", "the player's gallery");
+  scratch::write(sfiles + "config.ini", "[MAIN]\nTableColor=1 2 3\n");
+  const char* files[] = {"config.ini", "gallery.dat", "skin.ini", "lang.ini"};
+  std::vector<std::string> before;
+  for (const char* f : files) {
+    ASSERT_TRUE(scratch::exists(sfiles + f)) << f;
+    before.push_back(scratch::read(sfiles + f));
+  }
+  for (const char* name : files) {
+    command({{nullptr, [name] { modal::type(name); }, nullptr, [] { press_button(gift_mail_button()); }}});
+    for (size_t i = 0; i < before.size(); i++)
+      EXPECT_EQ(scratch::read(sfiles + files[i]), before[i]) << files[i] << " after mailing " << name;
+    // The present still carries the name typed.
+    std::string calls = scratch::read(dir_ + "/calls");
+    EXPECT_NE(calls.find(std::string("/") + name + "\n"), std::string::npos) << calls;
+  }
+  // The folders the presents were made in went with them.
+  for (const auto& e : std::filesystem::directory_iterator(sfiles))
+    EXPECT_EQ(e.path().filename().string().rfind("mail-", 0), std::string::npos) << e.path();
+}
+
 TEST_F(Command, AFailedSendingSaysSo) {
   mail_program(3);
   start(true);

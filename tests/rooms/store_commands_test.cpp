@@ -212,6 +212,23 @@ TEST_F(Commands, TheSimpleInterfaceShowsItsFourButtonsUntilLeft) {
   EXPECT_EQ(on, 0);
 }
 
+TEST_F(Commands, ALanguageFileWithStrayConversionsAsksWithoutHarm) {
+  go();
+  // A translation whose questions carry conversions the game never fills.
+  const char* stray = "'%s' %s%i%d%n%x%p%.999s%c weg? 100%%";
+  rooms_test::spill(path("stray.ini"),
+                    rooms_test::bytes(std::string("[MAIN]\nVersion=1\nCharSet=0\n[TEXTS]\n140=") + stray +
+                                      "\n145=" + stray + "\n"));
+  lt_init(path("stray.ini").c_str());
+  choose("Alpha");
+  answers({no(), no()});
+  key(SDLK_DELETE);
+  button(STORE_RESET);
+  EXPECT_EQ(asked(), (std::vector<std::string>{"'Alpha'  weg? 100%", "'Alpha'  weg? 100%"}));
+  EXPECT_TRUE(exists("puzzles/Alpha.pzl"));
+  EXPECT_TRUE(exists("sfiles/qs/Alpha.qsv"));
+}
+
 // The desktop's programs, faked on a PATH of their own: each writes down how it was called.
 class Desktop : public Commands {
  protected:

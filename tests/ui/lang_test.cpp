@@ -115,7 +115,7 @@ TEST_F(Lang, ShortcutReplacesTheWebAddress) {
       {"data", "[InternetShortcut]\nURL=https://shop.example/\n", "Visit %s today",
        "Visit https://shop.example/ today", "https://shop.example/"},
       {"game", "[InternetShortcut]\r\nURL=https://own.example/\r\n", "100%% at %s, %d %s",
-       "100% at https://own.example/, %d %s", "https://own.example/"},
+       "100% at https://own.example/,  ", "https://own.example/"},
       {"game", "[InternetShortcut]\nURL=\n", "Visit %s today", "Visit %s today", "https://maker.example/"},
       {"data", "[Other]\nURL=https://x.example/\n", "Visit %s today", "Visit %s today",
        "https://maker.example/"},
