@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kConfig = "sfiles/config.ini";
 constexpr const char* kNamesSection = "BOXNAMES";
 constexpr const char* kPlacesSection = "BOXPOSS";
+// Boxes still showing "new" (never opened), by the same numbers; a settings
+// file without the section leaves the label to the preview alone.
+constexpr const char* kNewSection = "BOXNEW";
 constexpr int kNewLabelText = 101;
 constexpr int kShadowFlags = SHADOW_RECT | SHADOW_SMALL | SHADOW_LARGE;
 
@@ -615,6 +618,10 @@ void shelf_load() {
     if (find_exact(name) != nullptr) continue;  // listed twice: one record for one file
     box* b = box_load(name);
     if (b == nullptr) continue;
+    char key[16];
+    int is_new = 0;
+    std::snprintf(key, sizeof key, "%i", n);
+    if (ini_get_int(kConfig, kNewSection, key, &is_new) && is_new != 0) b->is_new = 1;
     screen_size_scale(&x, &y);
     box_place(b, x, y);
   }
@@ -650,12 +657,14 @@ void shelf_save() {
   ini_batch_begin(kConfig);
   ini_set_text(kConfig, kNamesSection, nullptr, nullptr);
   ini_set_text(kConfig, kPlacesSection, nullptr, nullptr);
+  ini_set_text(kConfig, kNewSection, nullptr, nullptr);
   int n = 0;
   for (box* b = g.bottom; b != nullptr; b = b->above, n++) {
     char key[16];
     std::snprintf(key, sizeof key, "%i", n);
     ini_set_text(kConfig, kNamesSection, key, b->name);
     ini_set_int2(kConfig, kPlacesSection, key, b->x, b->y);
+    if (b->is_new) ini_set_int(kConfig, kNewSection, key, 1);
   }
   ini_batch_end();
   shelf_free();

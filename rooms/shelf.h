@@ -43,7 +43,8 @@ struct box {
   char progress_date[SAVE_DATE_SIZE];  // date finished, "" until then
   int progress;                        // percent put together, 0 ... 100
   puzzle_desc desc;
-  int is_new;  // the preview had to be built: "new" shows under the box until it is opened
+  int is_new;  // "new" shows under the box until it is first opened (set when its preview was
+               // built, and kept across restarts with the shelf's list)
   int width, height;
   IMG* preview;
   ::shadow* shadow;

@@ -25,12 +25,16 @@ TEST_F(Look, ABusyShelf) {
   progress("Harbour", 25, 754);
   progress("Lighthouse", 100, 3725, "Tuesday, March 3, 2026");
   progress("Meadow", 62, 90);
-  config(
+  const char* shelf =
       "[BOXNAMES]\n0=Harbour\n1=Lighthouse\n2=Meadow\n3=Secret\n4=Panorama\n5=Visit us\n"
-      "[BOXPOSS]\n0=80 120\n1=240 100\n2=380 140\n3=100 300\n4=260 300\n5=400 320\n");
+      "[BOXPOSS]\n0=80 120\n1=240 100\n2=380 140\n3=100 300\n4=260 300\n5=400 320\n";
+  config(shelf);
   start();
-  // One box chosen; the previews of the next start are kept, so nothing shows "new" but Panorama.
-  restart(800, 600);
+  // One box chosen; the previews are made and the shelf is listed as before the
+  // boxes were new, so nothing shows "new" but Panorama, whose preview is gone.
+  harness::stop(true);
+  std::filesystem::remove(path("sfiles/config.ini"));
+  config(shelf);
   std::filesystem::remove(path("sfiles/temp/Panorama.prw"));
   restart(800, 600);
   box* harbour = box_find("Harbour");

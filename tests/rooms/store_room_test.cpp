@@ -197,8 +197,8 @@ TEST_F(StoreRoom, TheShelfComesBackScaledToAnotherScreen) {
   EXPECT_EQ(a->y, 300 * 480 / 768);
   // The one moved last lies on top now.
   EXPECT_EQ(shelf_top(), a);
-  // Both were shown before: their previews are kept, nothing is new.
-  EXPECT_EQ(a->is_new, 0);
+  // Neither was opened: "new" stays under both.
+  EXPECT_EQ(a->is_new, 1);
 }
 
 TEST_F(StoreRoom, AnotherPuzzlesDirectoryIsNamedOnTheTable) {

@@ -251,13 +251,37 @@ TEST_F(Boxes, AMissingPreviewIsBuiltAgainAndTheBoxIsNewOnceMore) {
   EXPECT_EQ(w->height, 60);
   EXPECT_EQ(t->width, 80);  // small pictures are enlarged to the same size
   EXPECT_EQ(t->height, 60);
-  restart(800, 600);
+  // A list written before the shelf remembered "new": boxes with their previews are not new.
+  harness::stop(true);
+  std::filesystem::remove(path("sfiles/config.ini"));
+  config("[BOXNAMES]\n0=Wide\n1=Tiny\n[BOXPOSS]\n0=10 10\n1=200 10\n");
+  start();
   EXPECT_EQ(box_find("Wide")->is_new, 0);
   std::filesystem::remove(path("sfiles/temp/Wide.prw"));
   restart(800, 600);
   EXPECT_EQ(box_find("Wide")->is_new, 1);
   EXPECT_EQ(box_find("Tiny")->is_new, 0);
   EXPECT_TRUE(exists("sfiles/temp/Wide.prw"));
+}
+
+TEST_F(Boxes, NewStaysUnderABoxUntilItIsFirstOpened) {
+  add_box({"Alpha", 320, 240, 40});
+  add_box({"Beta", 320, 240, 40});
+  start();
+  ASSERT_EQ(box_find("Alpha")->is_new, 1);
+  ASSERT_EQ(box_find("Beta")->is_new, 1);
+  int x, y;
+  centre(box_find("Alpha"), &x, &y);
+  click(x, y);
+  key(SDLK_RETURN);
+  ASSERT_EQ(playroom_is_open(), 1);
+  key(SDLK_ESCAPE);
+  ASSERT_EQ(playroom_is_open(), 0);
+  for (int run = 0; run < 2; run++) {
+    restart(800, 600);
+    EXPECT_EQ(box_find("Alpha")->is_new, 0) << run;
+    EXPECT_EQ(box_find("Beta")->is_new, 1) << "never opened, restart " << run;
+  }
 }
 
 TEST(Sweep, EndsWhereTheProgressSaysAlongTheBorder) {
