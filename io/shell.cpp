@@ -99,6 +99,8 @@ int io_set_wallpaper(const char* path, const char* name) {
     return 0;
   char picture[IO_PATH_SIZE + 300];
   std::snprintf(picture, sizeof picture, "%s/%s.bmp", dir, clean);
+  // A picture that no desktop took goes again, unless an earlier one of that name was there.
+  const bool had = io_exists(picture) != 0;
   if (!io_copy(path, picture)) {
     log_message("io_set_wallpaper: cannot copy %s to %s\n", path != nullptr ? path : "", picture);
     return 0;
@@ -141,7 +143,10 @@ int io_set_wallpaper(const char* path, const char* name) {
     const char* argv[] = {"feh", "--bg-fill", picture, nullptr};
     done = run_ok(argv);
   }
-  if (!done) log_message("io_set_wallpaper: no desktop tool set the wallpaper\n");
+  if (!done) {
+    log_message("io_set_wallpaper: no desktop tool set the wallpaper\n");
+    if (!had) io_remove(picture);
+  }
   return done ? 1 : 0;
 }
 

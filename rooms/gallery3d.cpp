@@ -110,6 +110,9 @@ struct State {
   bool walking = false;
   bool mouse_inside = false;
   int pointed = -1, hit = 0;
+  // The mouse is off the view outside the walk: the frame at the centre stays
+  // the one the buttons act on, but the information window says nothing of it.
+  bool away = false, told_away = false;
   int probe_x = 0, probe_y = 0;  // where the last pick looked
   std::array<Span, G3D_MAX_WIDTH> spans{};
   int draw_x = 0, draw_y = 0;  // screen position of the view being drawn
@@ -734,6 +737,7 @@ void g3d_pick() {
     g.mouse_inside = inside;
     invalidate_cross_hair();
   }
+  g.away = g.window >= 0 && !inside && !g.walking;
   g3d_pick_at(px, py);
 }
 
@@ -756,10 +760,11 @@ void g3d_pick_at(int x, int y) {
       }
     }
   }
-  if (slot == g.pointed && hit == g.hit) return;
+  if (slot == g.pointed && hit == g.hit && g.away == g.told_away) return;
   g.pointed = slot;
   g.hit = hit;
-  gallery_pointed(slot, hit);
+  g.told_away = g.away;
+  gallery_pointed(g.away ? -1 : slot, hit);
 }
 
 void g3d_repick() {
@@ -797,6 +802,7 @@ void g3d_reset() {
   g.speed = g.turn = 0.0;
   g.pointed = -1;
   g.hit = 0;
+  g.away = g.told_away = false;
   g3d_cast();
   invalidate_view();
 }

@@ -2,6 +2,8 @@
 // radio buttons beside it, OK and Cancel in the bar along the bottom.
 #include "rooms/picture_choice.h"
 
+#include <algorithm>
+
 #include "gfx/draw.h"
 #include "gfx/img.h"
 #include "gfx/skin.h"
@@ -21,6 +23,8 @@ constexpr int kFrame = GE_FRAME_INACTIVE | GE_FRAME_TOP | GE_FRAME_BOTTOM;  // 2
 constexpr int kFrameRoom = 42;
 constexpr int kPreviewSide = 80, kPreviewX = 10, kPreviewY = 23;
 constexpr int kOptionX = 100, kOptionY = 23, kOptionStep = 24;
+// Room kept right of the longer choice; the window grows to show it whole.
+constexpr int kOptionMargin = 10;
 
 struct State {
   int window = -1, bar = -1, ok = -1, cancel = -1;
@@ -62,6 +66,13 @@ void picture_choice_create() {
                             lt_get(kGalleryText), 0, 0);
   g.second = button_register(g.window, radio | BS_RGLAST, kOptionX, kOptionY + kOptionStep, 0, 0, kRadioIcon,
                              lt_get(kWallpaperText), 0, 0);
+  int width = kWidth;
+  for (int option : {g.first, g.second}) {
+    int w, h;
+    window_get_size(option, &w, &h);
+    width = std::max(width, kOptionX + w + kOptionMargin);
+  }
+  if (width != kWidth) window_resize(g.window, width, kHeight);
   g.bar = buttonbar_create(g.window);
   g.ok = buttonbar_add(g.bar, 1, 0, nullptr, kOkIcon, KEY_ENTER, -1);
   g.cancel = buttonbar_add(g.bar, 0, 0, nullptr, kCancelIcon, KEY_ESC, -1);

@@ -478,8 +478,9 @@ int sweep_end(int w, int h, int progress, int* x, int* y) {
   }
   *x = static_cast<int>(ex + 0.5);
   *y = static_cast<int>(ey + 0.5);
-  // An end that has not left the start marks nothing.
-  return *x == cx && *y == 0 ? 0 : 1;
+  // An end that has not left the start marks nothing; on the last stretch a
+  // narrow box's end rounds back onto the start after going all the way round.
+  return d < 12.5 && *x == cx && *y == 0 ? 0 : 1;
 }
 
 IMG* sweep_build(int w, int h, int progress) {
@@ -496,7 +497,7 @@ IMG* sweep_build(int w, int h, int progress) {
   const int border = 2 * (w + h) - 4;
   for (int step = 0; step <= border; step++) {
     pix_line(&v, cx, cy, px, py, SWEEP_LEVEL);
-    if (px == ex && py == ey) break;
+    if (step > 0 && px == ex && py == ey) break;
     switch (dir) {
       case 0:  // right along the top
         if (px < w - 1) {

@@ -135,6 +135,30 @@ TEST_F(GalleryWalk, ThePictureLeftInTheNewFrameIsAskedAboutAndTheTempButtonsExpl
   EXPECT_EQ(window_get_background(), store_room_window());
 }
 
+TEST_F(GalleryWalk, TheInformationWindowSpeaksOnlyOfTheFrameUnderTheMouse) {
+  store_room_command(STORE_GALLERY);
+  frames();
+  int slot = -1, column = frame_column(&slot), x, y;
+  ASSERT_GE(column, 0);
+  view_point(column, g3d_view_height() / 2, &x, &y);
+  harness::mouse_move(x, y);
+  harness::step();
+  frames();
+  EXPECT_STREQ(gallery_info_text(), text(310).c_str()) << "an empty frame under the mouse";
+  // The mouse off the view, where no frame is: nothing is said.
+  int vx, vy, vw, vh;
+  window_get_screen_rect(g3d_view_window(), &vx, &vy, &vw, &vh);
+  ASSERT_FALSE(2 >= vx && 2 < vx + vw && 590 >= vy && 590 < vy + vh);
+  harness::mouse_move(2, 590);
+  harness::step();
+  frames();
+  EXPECT_STREQ(gallery_info_text(), "");
+  harness::mouse_move(x, y);
+  harness::step();
+  frames();
+  EXPECT_STREQ(gallery_info_text(), text(310).c_str()) << "and again when it comes back";
+}
+
 TEST_F(GalleryWalk, ArrowKeysAccelerateTheWalkAndWallsHoldItInsideTheRoom) {
   store_room_command(STORE_GALLERY);
   frames();

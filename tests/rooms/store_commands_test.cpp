@@ -328,6 +328,27 @@ TEST_F(Desktop, AFinishedPictureBecomesTheWallpaper) {
   EXPECT_EQ(rooms_test::get(b, 22), 300);
   EXPECT_FALSE(exists("sfiles/a.tmp"));
   EXPECT_FALSE(exists("sfiles/bimage.tmp"));
+
+  // No desktop takes it: the player hears so, and no picture is left in the game directory.
+  std::filesystem::remove(bmp);
+  scratch::script(path("bin/feh"), "exit 1");
+  answers({wallpaper, yes()});
+  button(STORE_FINISHED);
+  EXPECT_EQ(asked(), (std::vector<std::string>{text(105), text(STORE_MSG_NO_WALLPAPER)}));
+  EXPECT_FALSE(exists("Vindral Fernway Edition.bmp"));
+  EXPECT_FALSE(exists("sfiles/a.tmp"));
+}
+
+TEST_F(Commands, TheChoicesOfAFinishedPictureShowWhole) {
+  go();
+  int ww, wh;
+  window_get_size(picture_choice_window(), &ww, &wh);
+  for (int choice : {PICTURE_CHOICE_GALLERY, PICTURE_CHOICE_WALLPAPER}) {
+    int b = picture_choice_option(choice), x, y, w, h;
+    window_get_pos(b, &x, &y);
+    window_get_size(b, &w, &h);
+    EXPECT_LE(x + w, ww) << choice << ": " << window_get_title(b);
+  }
 }
 
 }  // namespace

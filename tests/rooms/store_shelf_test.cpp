@@ -319,4 +319,17 @@ TEST(Sweep, MarksTheSectorFromTheTopCentreClockwise) {
   img_free(s);
 }
 
+TEST(Sweep, ANarrowBoxNearlyDoneIsDarkenedAllRound) {
+  // At 99 % the end of a box up to 13 pixels wide rounds back onto the top centre.
+  for (int w = 3; w <= 16; w++) {
+    IMG* s = sweep_build(w, 80, 99);
+    ASSERT_NE(s, nullptr) << w;
+    auto at = [s](int x, int y) { return img_pixels(s)[y * s->pitch + x]; };
+    EXPECT_NE(at(w - 1, 40), 0) << w;  // the right edge, the bottom and the left edge
+    EXPECT_NE(at(w / 2, 79), 0) << w;
+    EXPECT_NE(at(0, 40), 0) << w;
+    img_free(s);
+  }
+}
+
 }  // namespace
