@@ -4,6 +4,12 @@
 // player there, waits for it and removes the directory again. It writes
 // nowhere else and runs nothing but the player it unpacked itself.
 //
+// The private directory goes into the temporary folder ($TMPDIR, else /tmp);
+// where programs may not run there (a folder mounted "noexec" is a common
+// hardening), into the user's runtime folder ($XDG_RUNTIME_DIR), and then
+// into the cache folder ($XDG_CACHE_HOME, else ~/.cache). A folder counts only
+// once the player has really been started from it.
+//
 // What is wrong with a damaged present is said in a message box when the
 // desktop's SDL library can be loaded, and on standard error always.
 #include <dlfcn.h>
@@ -11,6 +17,7 @@
 #include <ftw.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,11 +37,15 @@ constexpr const char* kTitle = "Puzzle present";
 constexpr const char* kPlayerFile = "player";
 constexpr const char* kScriptFile = "index.ini";
 constexpr int kPathSize = 4096;
+// The folders tried for the private directory, and what the receiver is told.
+constexpr int kPlaces = 3;
+constexpr int kReportSize = 3 * kPathSize;
 
 struct State {
   char dir[kPathSize] = "";
   pid_t child = -1;
   uint8_t script[GIFT_SCRIPT_MAX];
+  char report[kReportSize] = "";  // why each folder tried would not do
 };
 State g;
 
@@ -89,22 +100,88 @@ bool write_script(long length) {
   return close(fd) == 0 && ok;
 }
 
-int run_player(int argc, char** argv) {
+// Notes why a folder would not do, for the message when none does.
+void note(const char* folder, const char* why) {
+  size_t n = std::strlen(g.report);
+  std::snprintf(g.report + n, sizeof g.report - n, "\n%s: %s", folder, why);
+}
+
+// The folders to try, in order; folders that are not there or not absolute
+// are left out, and the cache folder is made when missing (its path is put
+// into made then, else made is "").
+int places(char out[kPlaces][kPathSize], char made[kPathSize]) {
+  int n = 0;
+  auto add = [&](const char* dir) {
+    struct stat st;
+    if (dir == nullptr || dir[0] != '/' || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    for (int i = 0; i < n; i++)
+      if (std::strcmp(out[i], dir) == 0) return;
+    std::snprintf(out[n++], kPathSize, "%s", dir);
+  };
+  add(std::getenv("TMPDIR"));
+  if (n == 0) add("/tmp");
+  add(std::getenv("XDG_RUNTIME_DIR"));
+  char cache[kPathSize] = "";
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg != nullptr && xdg[0] == '/')
+    std::snprintf(cache, sizeof cache, "%s", xdg);
+  else if (home != nullptr && home[0] == '/')
+    std::snprintf(cache, sizeof cache, "%s/.cache", home);
+  made[0] = 0;
+  if (cache[0] != 0 && mkdir(cache, 0700) == 0) std::snprintf(made, kPathSize, "%s", cache);
+  add(cache[0] != 0 ? cache : nullptr);
+  return n;
+}
+
+// Starts the unpacked player; its process id, or 0 with errno set when no
+// program could be run from the directory (the child reports a failed exec
+// through a pipe that a successful one closes).
+pid_t start_player(int argc, char** argv) {
   char player[kPathSize];
   std::snprintf(player, sizeof player, "%s/%s", g.dir, kPlayerFile);
   // The player's switches ("-window 800x600", "-debug 1") come after the directory.
   char** args = static_cast<char**>(std::calloc(static_cast<size_t>(argc) + 2, sizeof(char*)));
-  if (args == nullptr) return 1;
+  int fds[2];
+  if (args == nullptr || pipe2(fds, O_CLOEXEC) != 0) {
+    std::free(args);
+    return 0;
+  }
   args[0] = player;
   args[1] = g.dir;
   for (int i = 1; i < argc; i++) args[i + 1] = argv[i];
-  g.child = fork();
-  if (g.child == 0) {
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
     execv(player, args);
+    int e = errno;
+    ssize_t w = write(fds[1], &e, sizeof e);
+    (void)w;
     _exit(127);
   }
+  int e = errno;
   std::free(args);
-  if (g.child < 0) return 1;
+  close(fds[1]);
+  if (child < 0) {
+    close(fds[0]);
+    errno = e;
+    return 0;
+  }
+  ssize_t got;
+  while ((got = read(fds[0], &e, sizeof e)) < 0 && errno == EINTR) {
+  }
+  close(fds[0]);
+  if (got != static_cast<ssize_t>(sizeof e)) return child;
+  int status;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  errno = e;
+  return 0;
+}
+
+// Waits for the player, passing signals on; its exit code.
+int wait_player(pid_t child) {
+  g.child = child;
   signal(SIGINT, forward);
   signal(SIGTERM, forward);
   signal(SIGHUP, forward);
@@ -112,11 +189,33 @@ int run_player(int argc, char** argv) {
   while (waitpid(g.child, &status, 0) < 0 && errno == EINTR) {
   }
   g.child = -1;
-  if (WIFEXITED(status)) {
-    if (WEXITSTATUS(status) == 127) say("The present's player cannot run on this computer.");
-    return WEXITSTATUS(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// Unpacks everything into a new private directory in folder; false (the
+// directory gone again) when that cannot be done.
+bool unpack_all(FILE* self, const gift_entry* entries, int count, long script_length, const char* folder) {
+  struct statvfs fs;
+  if (statvfs(folder, &fs) == 0 && (fs.f_flag & ST_NOEXEC)) {
+    note(folder, "programs may not run there (mounted noexec)");
+    return false;
   }
-  return 1;
+  std::snprintf(g.dir, sizeof g.dir, "%s/present-XXXXXX", folder);
+  if (mkdtemp(g.dir) == nullptr) {
+    g.dir[0] = 0;
+    note(folder, std::strerror(errno));
+    return false;
+  }
+  bool ok = unpack(self, *gift_find_entry(entries, count, GIFT_PLAYER_ENTRY), kPlayerFile, 0700) &&
+            unpack(self, *gift_find_entry(entries, count, GIFT_BOX_ENTRY), GIFT_BOX_ENTRY, 0600) &&
+            write_script(script_length);
+  const gift_entry* link = gift_find_entry(entries, count, GIFT_LINK_ENTRY);
+  if (ok && link != nullptr) ok = unpack(self, *link, GIFT_LINK_ENTRY, 0600);
+  if (!ok) {
+    note(folder, "there is no room for the present's files");
+    remove_dir();
+  }
+  return ok;
 }
 
 }  // namespace
@@ -152,28 +251,35 @@ int main(int argc, char** argv) {
     say(wrong);
     return 1;
   }
-  // The private directory, readable by this user alone.
-  const char* tmp = std::getenv("TMPDIR");
-  struct stat st;
-  if (tmp == nullptr || tmp[0] != '/' || stat(tmp, &st) != 0 || !S_ISDIR(st.st_mode)) tmp = "/tmp";
-  std::snprintf(g.dir, sizeof g.dir, "%s/present-XXXXXX", tmp);
-  if (mkdtemp(g.dir) == nullptr) {
-    g.dir[0] = 0;
-    std::fclose(self);
-    say("The present cannot unpack itself: there is no room for its files.");
-    return 1;
+  // The private directory, readable by this user alone, in the first folder
+  // from which the player really starts.
+  char folders[kPlaces][kPathSize];
+  char made_cache[kPathSize];
+  int n = places(folders, made_cache);
+  pid_t child = 0;
+  for (int i = 0; i < n && child == 0; i++) {
+    if (!unpack_all(self, entries, count, script->length, folders[i])) continue;
+    child = start_player(argc, argv);
+    if (child == 0) {
+      char why[256];
+      std::snprintf(why, sizeof why, "programs cannot run there (%s)", std::strerror(errno));
+      note(folders[i], why);
+      remove_dir();
+    }
   }
-  bool ok = unpack(self, *gift_find_entry(entries, count, GIFT_PLAYER_ENTRY), kPlayerFile, 0700) &&
-            unpack(self, *gift_find_entry(entries, count, GIFT_BOX_ENTRY), GIFT_BOX_ENTRY, 0600) &&
-            write_script(script->length);
-  const gift_entry* link = gift_find_entry(entries, count, GIFT_LINK_ENTRY);
-  if (ok && link != nullptr) ok = unpack(self, *link, GIFT_LINK_ENTRY, 0600);
   std::fclose(self);
   int code = 1;
-  if (ok)
-    code = run_player(argc, argv);
-  else
-    say("The present cannot unpack itself: there is no room for its files.");
+  if (child > 0) {
+    code = wait_player(child);
+    if (code == 127) say("The present's player cannot run on this computer.");
+  } else {
+    char text[kReportSize + 256];
+    std::snprintf(text, sizeof text,
+                  "The present cannot start: none of these folders lets it run its player.%s", g.report);
+    say(text);
+  }
   remove_dir();
+  // A cache folder made for the present alone goes again (only when still empty).
+  if (made_cache[0] != 0) rmdir(made_cache);
   return code;
 }
