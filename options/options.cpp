@@ -55,15 +55,17 @@ constexpr Rect kCancel = {139, 25, 50, 14};
 constexpr Rect kDefault = {139, 43, 50, 14};
 constexpr Rect kLanguages = {7, 18, 121, 138};  // height with the list dropped
 constexpr Rect kHelps = {7, 47, 121, 75};
-constexpr Rect kUpdate = {105, 253, 85, 14};
+constexpr Rect kUpdate = {105, 266, 85, 14};
 constexpr Rect kField = {7, 77, 121, 80};
 constexpr Rect kPreview = {139, 62, 50, 14};
-constexpr Rect kLine = {7, 184, 183, 1};
-constexpr Rect kNotes = {7, 188, 183, 60};
+constexpr Rect kLine = {7, 197, 183, 1};
+constexpr Rect kNotes = {7, 201, 183, 60};
 constexpr Rect kFeedback = {35, 167, 155, 10};
 constexpr Rect kMouse = {7, 161, 21, 20};
-constexpr Rect kEasySnap = {136, 84, 60, 10};  // the free corner right of the colour field
-constexpr int kDialogW = 197, kDialogH = 274;
+// Easy snapping has a row of its own below the mouse: the notes and the
+// button under them move down by that row.
+constexpr Rect kEasySnap = {35, 181, 155, 10};
+constexpr int kDialogW = 197, kDialogH = 287;
 
 struct Label {
   int x, y;
