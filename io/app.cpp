@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "io/audio.h"
@@ -270,6 +271,17 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   signal(SIGPIPE, SIG_IGN);
   if (getcwd(g.start_dir, sizeof g.start_dir) == nullptr) g.start_dir[0] = 0;
 
+  // With no desktop at all SDL would fall back to its off-screen driver and the
+  // game would run where nobody can see or end it. A driver named on purpose
+  // (the tests' dummy, a console driver) is the player's own choice.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((asked == nullptr || asked[0] == 0) && !io_display_expected()) {
+    std::fprintf(stderr,
+                 "%s: there is no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                 "set). Start it from a desktop session.\n",
+                 startup->title);
+    return 0;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "%s: cannot open the display: %s\n", startup->title, SDL_GetError());
     return 0;

@@ -23,18 +23,21 @@
 namespace {
 
 constexpr int kToolWaitMs = 15000;  // a desktop tool that takes longer is taken as failed
+// xdg-open that finds no program says so at once; one still running after this
+// has found one (some browsers keep it waiting until they close).
+constexpr int kOpenWaitMs = 3000;
 
 bool is_address(const char* target) {
   return std::strstr(target, "://") != nullptr || strncasecmp(target, "mailto:", 7) == 0;
 }
 
-void show_error(const char* target) {
+void show_error(const char* target, const char* note = "") {
   char text[2048];
   std::snprintf(text, sizeof text,
                 "%s\n\nProbable causes of this error:\nThe specified file was not found.\nThere is no "
                 "application associated with the given filename extension.\nThe operating system is "
-                "out of memory or resources.",
-                target);
+                "out of memory or resources.%s",
+                target, note);
   log_message("io_shell_open: cannot open %s\n", target);
   if (!io_have_display() || SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr) != 0)
     std::fprintf(stderr, "%s\n", text);
@@ -81,9 +84,20 @@ int io_shell_open(const char* target) {
     show_error(target);  // the specified file was not found
     return 0;
   }
+  // Waited for a moment: without a browser or file viewer xdg-open ends at
+  // once with an error, and a player left with a button that does nothing
+  // needs the address to open it some other way.
   const char* argv[] = {"xdg-open", what, nullptr};
-  if (io_run(argv, 0, nullptr) != IO_RUN_STARTED) {
+  int status = 0;
+  int run = io_run(argv, kOpenWaitMs, &status);
+  if (run == IO_RUN_FAILED) {
     show_error(target);
+    return 0;
+  }
+  if (run == IO_RUN_DONE && status != 0) {
+    log_message("io_shell_open: xdg-open %s ended with %i\n", what, status);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(what);  // a path is already UTF-8 bytes
+    show_error(what, "\n\nThe address above has been put on the clipboard.");
     return 0;
   }
   return 1;

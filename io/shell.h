@@ -1,9 +1,10 @@
 // Handing documents and addresses to the desktop, and the desktop wallpaper.
 #pragma once
 
-// Opens a file or a web address with the desktop's own program (xdg-open), not
-// waiting for it. When that cannot be done, shows the error box naming target
-// and returns 0; 1 when it was handed over.
+// Opens a file or a web address with the desktop's own program (xdg-open),
+// waiting a moment for its answer. When that cannot be done (no xdg-open, or
+// it ends with an error: no browser) shows the error box naming target, puts
+// the address on the clipboard and returns 0; 1 when it was handed over.
 int io_shell_open(const char* target);
 // Copies the picture at path (a BMP) into the game directory as name + ".bmp"
 // and makes it the desktop wallpaper with the desktop's own tool: gsettings on

@@ -49,7 +49,12 @@ void join_args(int argc, char** argv) {
       i++;
       continue;
     }
-    if (a[0] == '-' || g.box[0] != 0) continue;
+    if (a[0] == '-') {
+      // A mistyped switch is not silently a box name, nor silently nothing.
+      std::fprintf(stderr, "%s: unknown switch \"%s\" (vindral --help lists them)\n", APP_TITLE, a);
+      continue;
+    }
+    if (g.box[0] != 0) continue;
     // The game changes into its own directory, so a name given relative to
     // where the player stood is made absolute first.
     char full[PATH_MAX];

@@ -23,6 +23,7 @@
 #include "options/colour_panel.h"
 #include "options/droplist.h"
 #include "options/mlfiles.h"
+#include "puzzle/table.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
 #include "ui/lang.h"
@@ -54,14 +55,17 @@ constexpr Rect kCancel = {139, 25, 50, 14};
 constexpr Rect kDefault = {139, 43, 50, 14};
 constexpr Rect kLanguages = {7, 18, 121, 138};  // height with the list dropped
 constexpr Rect kHelps = {7, 47, 121, 75};
-constexpr Rect kUpdate = {105, 253, 85, 14};
+constexpr Rect kUpdate = {105, 266, 85, 14};
 constexpr Rect kField = {7, 77, 121, 80};
 constexpr Rect kPreview = {139, 62, 50, 14};
-constexpr Rect kLine = {7, 184, 183, 1};
-constexpr Rect kNotes = {7, 188, 183, 60};
+constexpr Rect kLine = {7, 197, 183, 1};
+constexpr Rect kNotes = {7, 201, 183, 60};
 constexpr Rect kFeedback = {35, 167, 155, 10};
 constexpr Rect kMouse = {7, 161, 21, 20};
-constexpr int kDialogW = 197, kDialogH = 274;
+// Easy snapping has a row of its own below the mouse: the notes and the
+// button under them move down by that row.
+constexpr Rect kEasySnap = {35, 181, 155, 10};
+constexpr int kDialogW = 197, kDialogH = 287;
 
 struct Label {
   int x, y;
@@ -83,7 +87,7 @@ int py(int y) { return CAPTION_HEIGHT + du_y(y); }
 
 struct State {
   int window = -1;
-  int ok = -1, cancel = -1, defaults = -1, update = -1, feedback = -1;
+  int ok = -1, cancel = -1, defaults = -1, update = -1, feedback = -1, easy_snap = -1;
   int languages = -1, helps = -1;
   int field = -1, mouse = -1;  // file-cache indices of the two pictures
   int hue = OPTIONS_DEFAULT_HUE, saturation = OPTIONS_DEFAULT_SATURATION,
@@ -215,6 +219,7 @@ void read_settings() {
   button_set_state(g.feedback, options_feedback_enabled());
   const app_startup* start = io_app_startup();
   button_enable(g.feedback, start != nullptr && (start->flags & APP_FBMOUSE) ? 1 : 0);
+  button_set_state(g.easy_snap, options_easy_snapping());
 }
 
 void restore_defaults() {
@@ -222,6 +227,7 @@ void restore_defaults() {
   select_value(g.helps, "");
   default_colour();
   button_set_state(g.feedback, 1);
+  button_set_state(g.easy_snap, 0);
   window_invalidate(g.window);
 }
 
@@ -238,6 +244,7 @@ void write_settings() {
   ini_set_text(kConfig, "MAIN", "BackGround", colour);
   const int feedback = button_get_state(g.feedback) ? 1 : 0;
   ini_set_text(kConfig, "MAIN", "FeedBackSupport", feedback ? "1" : "0");
+  ini_set_text(kConfig, "MAIN", TABLE_EASY_SNAP_KEY, button_get_state(g.easy_snap) ? "1" : "0");
   ini_flush(kConfig);
 
   if (std::strcmp(old_colour, colour) != 0) desktop_rebuild();
@@ -315,6 +322,8 @@ void make_window() {
   g.feedback =
       button_register(g.window, BS_TOGGLE | BS_ICON | BS_TEXT, px(kFeedback.x), py(kFeedback.y),
                       du_x(kFeedback.w), du_y(kFeedback.h), kCheckIcon, "FeedBack Mouse Support", 0, 0);
+  g.easy_snap = button_register(g.window, BS_TOGGLE | BS_ICON | BS_TEXT, px(kEasySnap.x), py(kEasySnap.y),
+                                du_x(kEasySnap.w), du_y(kEasySnap.h), kCheckIcon, "Easy snapping", 0, 0);
   // The lists last: a dropped list lies over the controls registered before it.
   const int rows_help = (du_y(kHelps.h) - DROPLIST_HEIGHT) / DROPLIST_ROW;
   const int rows_language = (du_y(kLanguages.h) - DROPLIST_HEIGHT) / DROPLIST_ROW;
@@ -347,6 +356,11 @@ int options_feedback_enabled() {
            std::strcmp(value, "0") == 0);
 }
 
+int options_easy_snapping() {
+  int on = 0;
+  return ini_get_int(kConfig, "MAIN", TABLE_EASY_SNAP_KEY, &on) && on != 0 ? 1 : 0;
+}
+
 int options_control(int id) {
   if (g.window < 0) return -1;
   switch (id) {
@@ -360,6 +374,8 @@ int options_control(int id) {
       return g.update;
     case OPTIONS_FEEDBACK:
       return g.feedback;
+    case OPTIONS_EASY_SNAP:
+      return g.easy_snap;
     case OPTIONS_LANGUAGE:
       return g.languages;
     case OPTIONS_HELP:

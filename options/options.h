@@ -1,6 +1,6 @@
 // The options dialog: the interface and help languages (the language and help
 // files of "sfiles/ml"), the colour of the table picked from a colour field,
-// and the force-feedback mouse. It is a modal window of the game's own, shown
+// the force-feedback mouse and easy snapping. It is a modal window of the game's own, shown
 // by "-options" before the game comes up and from the shelf's tools at any
 // time; OK writes the choices to "sfiles/config.ini".
 #pragma once
@@ -18,6 +18,7 @@ enum : int {
   OPTIONS_UPDATE = 106,    // "Update Languages": the language page on the web
   OPTIONS_FEEDBACK = 107,  // check box of the force-feedback mouse
   OPTIONS_MOUSE = 108,     // the picture of the force-feedback mouse
+  OPTIONS_EASY_SNAP = 109, // check box of easy snapping
 };
 
 // The colour the dialog starts from when the player never chose one, and
@@ -34,6 +35,8 @@ void options_init();
 int options_dialog();
 // 0 when [MAIN] "FeedBackSupport" is exactly "0", else 1 (a missing key too).
 int options_feedback_enabled();
+// 1 when the player chose easy snapping ([MAIN] "EasySnapping" non-zero); off by default.
+int options_easy_snapping();
 
 // The dialog's window, -1 before it was first shown.
 int options_window();

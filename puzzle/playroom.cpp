@@ -434,6 +434,9 @@ void playroom_done() {
 int playroom_open(const char* name) {
   if (g.open) playroom_close();
   io_set_cursor(1);
+  int easy = 0;
+  ini_get_int(kConfig, "MAIN", TABLE_EASY_SNAP_KEY, &easy);
+  table_set_easy_snapping(easy);
   // 1. The box: identity, description, picture and music.
   std::snprintf(g.name, sizeof g.name, "%s", name != nullptr ? name : "");
   g.scaled = false;

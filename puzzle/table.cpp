@@ -26,6 +26,7 @@ struct State {
   int sound = -1;
   table_hooks hooks{};
   uint32_t pickup_time = 0;
+  int easy_snap = 0;
 };
 State g;
 
@@ -96,7 +97,7 @@ bool snaps(const piece& p, const piece& q) {
   io_point r = rotate_about({q.x, q.y}, {p.x, p.y}, (3600 - p.angle) % 360);
   int64_t ex = static_cast<int64_t>(r.x) - (static_cast<int64_t>(p.x) + q.pic_x - p.pic_x);
   int64_t ey = static_cast<int64_t>(r.y) - (static_cast<int64_t>(p.y) + q.pic_y - p.pic_y);
-  return ex * ex + ey * ey <= puzzle_current()->piece_size / 2;
+  return ex * ex + ey * ey <= table_snap_limit(puzzle_current()->piece_size, g.easy_snap);
 }
 
 // Joins p (and its group) to q's group; q stays where it is and the rest is
@@ -218,6 +219,14 @@ void table_set_window(int index) { g.window = index; }
 void table_set_connect_sound(int cache_index) { g.sound = cache_index; }
 
 void table_set_hooks(const table_hooks* hooks) { g.hooks = hooks != nullptr ? *hooks : table_hooks{}; }
+
+void table_set_easy_snapping(int on) { g.easy_snap = on != 0; }
+
+int64_t table_snap_limit(int piece_size, int easy) {
+  if (!easy) return piece_size / 2;  // the table's own rule compares the squared distance with half a piece
+  int64_t reach = piece_size / EASY_SNAP_DIVISOR;
+  return reach * reach;
+}
 
 void table_reset() { g = State{}; }
 

@@ -16,6 +16,11 @@ constexpr int SNAP_ANGLE = 5;
 constexpr uint32_t CARRY_CLICK_MS = 251;
 // Strength of the force-feedback knock when pieces connect.
 constexpr int CONNECT_KNOCK = 5000;
+// Easy snapping, a player's choice ([MAIN] "EasySnapping" of the settings,
+// "1" for on): a drop joins within a fifth of a piece instead of the table's
+// own rule, whose squared half-piece is only a few pixels.
+constexpr const char* TABLE_EASY_SNAP_KEY = "EasySnapping";
+constexpr int EASY_SNAP_DIVISOR = 5;
 
 // What the play room does for the table: the sparkle where pieces connect and
 // the finish message. Any of them may be null.
@@ -31,7 +36,12 @@ void table_set_window(int index);
 void table_set_connect_sound(int cache_index);
 // Installs the play room's calls (null: none).
 void table_set_hooks(const table_hooks* hooks);
-// Back to the start state: no window, no sound, no hooks, no pick-up.
+// Easy snapping on (1) or off (0, the start state).
+void table_set_easy_snapping(int on);
+// The largest squared distance from its place at which a dropped piece of
+// piece_size joins: ⌊s / 2⌋, or ⌊s / 5⌋² with easy snapping.
+int64_t table_snap_limit(int piece_size, int easy);
+// Back to the start state: no window, no sound, no hooks, no pick-up, the table's own snapping.
 void table_reset();
 
 // Handles an event of the play window (mouse press and release, drag moves and

@@ -105,6 +105,13 @@ TEST_F(Desktop, ShellOpenHandsFilesAndAddressesToXdgOpen) {
 
   EXPECT_EQ(io_shell_open("missing.txt"), 0);
   EXPECT_EQ(io_shell_open(""), 0);
+
+  // No browser: xdg-open ends with an error, and the player is told instead of
+  // being left with a button that did nothing.
+  fake("xdg-open", 3);
+  io_remove("calls");
+  EXPECT_EQ(io_shell_open("https://example.org/help"), 0);
+  EXPECT_EQ(calls(), "https://example.org/help\n-- xdg-open\n");
   io_remove("bin/xdg-open");
   EXPECT_EQ(io_shell_open("https://example.org"), 0);
 }

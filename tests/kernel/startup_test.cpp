@@ -114,4 +114,20 @@ TEST(Game, HelpAndVersionPrintAndEnd) {
   EXPECT_EQ(slurp(file), "Vindral Fernway Edition 1.28\n");
 }
 
+// Started where there is no desktop (a terminal over ssh, a service): the
+// game ends at once and says why, instead of running where nobody sees it. A
+// mistyped switch is named on the way.
+TEST(Game, WithNoDisplayEndsAtOnceAndNamesAnUnknownSwitch) {
+  std::string dir = std::string(testing::TempDir()) + "vindral-nodisplay";
+  std::string err = dir + ".err";
+  std::string run = "rm -rf " + dir + "; env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER VINDRAL_HOME=" +
+                    dir + " timeout 20 " VINDRAL_BINARY_DIR "/kernel/vindral -windw 800x600 2> " + err;
+  int status = std::system(run.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // not 124: it did not wait for the timeout
+  std::string said = slurp(err);
+  EXPECT_NE(said.find("unknown switch \"-windw\""), std::string::npos) << said;
+  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+}
+
 }  // namespace

@@ -203,6 +203,8 @@ TEST_F(Options, OkWritesEveryChoiceAndRepaintsTheTable) {
           EXPECT_EQ(button_get_state(options_control(OPTIONS_FEEDBACK)), 1);
           EXPECT_EQ(button_is_enabled(options_control(OPTIONS_FEEDBACK)), 1);
           click_control(OPTIONS_FEEDBACK);
+          EXPECT_EQ(button_get_state(options_control(OPTIONS_EASY_SNAP)), 0);  // off until chosen
+          click_control(OPTIONS_EASY_SNAP);
           choose(OPTIONS_LANGUAGE, "deutsch");
         },
         [&] { choose(OPTIONS_HELP, "deutsch"); },
@@ -228,6 +230,8 @@ TEST_F(Options, OkWritesEveryChoiceAndRepaintsTheTable) {
   EXPECT_EQ(setting("HelpFile"), "deutsch.hlp");
   EXPECT_EQ(setting("BackGround"), "360 1 0");
   EXPECT_EQ(setting("FeedBackSupport"), "0");
+  EXPECT_EQ(setting("EasySnapping"), "1");
+  EXPECT_EQ(options_easy_snapping(), 1);
   harness::advance(3);
   EXPECT_NE(harness::pixel(400, 590), table_before) << "the table keeps its old colour";
 }

@@ -146,6 +146,38 @@ TEST_F(Play, SnapsWithinFiveDegreesAndHalfAPieceSquared) {
   EXPECT_GT(calls().sparkles, 0);
 }
 
+// Easy snapping joins within a fifth of a piece (12 pixels at 64, 6 at 32);
+// without it the table's own squared half-piece holds (5 pixels at 64, 4 at 32).
+TEST_F(Play, EasySnappingReachesAFifthOfAPiece) {
+  const struct {
+    int size, dx, dy;
+    bool easy, snaps;
+  } cases[] = {
+      {64, 5, 0, false, true}, {64, 6, 0, false, false}, {64, 12, 0, true, true}, {64, 13, 0, true, false},
+      {64, 8, 8, true, true},  {64, 7, 10, true, false}, {64, 0, -12, true, true}, {32, 4, 0, false, true},
+      {32, 5, 0, false, false}, {32, 6, 0, true, true},  {32, 4, 5, true, false},  {32, -6, 0, true, true},
+  };
+  int cut_size = 0;
+  for (const auto& c : cases) {
+    if (c.size != cut_size) {
+      render_set_picture(nullptr);
+      img_free(picture_);
+      make_puzzle(c.size * 4, c.size * 3, c.size, 1);
+      cut_size = c.size;
+    }
+    table_set_easy_snapping(c.easy ? 1 : 0);
+    for (int i = 0; i < piece_count(); i++) at(i).group = -1;
+    for (int i = 0; i < piece_count(); i++) at(i).x = 4000;  // out of reach of every other piece
+    piece& q = at(5);
+    q.x = 300;
+    q.y = 200;
+    carry(6, q.x + at(6).pic_x - q.pic_x + c.dx, q.y + at(6).pic_y - q.pic_y + c.dy);
+    drop_all();
+    EXPECT_EQ(at(6).group != -1, c.snaps) << c.size << ": " << c.dx << "," << c.dy << (c.easy ? " easy" : "");
+  }
+  table_set_easy_snapping(0);
+}
+
 TEST_F(Play, APieceJoiningTwoGroupsBringsThemTogetherOnTheLastOne) {
   make_puzzle(192, 192, 64, 1);  // 3 x 3; piece 4's neighbours are 1, 3, 7, 5
   for (int i = 0; i < 9; i++) at(i).x = 2000;
