@@ -36,7 +36,7 @@ constexpr int kNameLabelY = 23, kMessageLabelY = 73, kLabelX = 10;
 // Language texts.
 constexpr int kTextTitle = 170, kTextName = 171, kTextMessage = 172, kTextOption = 173;
 constexpr int kTextMail = 174, kTextSave = 175, kTextCancel = 176, kTextDefaultMessage = 177;
-constexpr int kTextMailFailed = 185, kTextBuildFailed = 186;
+constexpr int kTextMailFailed = 185, kTextBuildFailed = 186, kTextSaved = 187;
 constexpr int kTextMailBody = 50, kTextAddress = 51, kTextLink = 72;
 constexpr int kTextPresentTexts = 65;  // 65 ... 71: the player's texts 0 ... 6
 // The save dialog's filter: presents are programs, and programs here have no extension.
@@ -223,7 +223,15 @@ void gift_command(const char* box_name, const char* box_path) {
     msgbox_text(kTextBuildFailed, MSGBOX_ACCEPT);
     return;
   }
-  if (how != GIFT_MAIL) return;
+  if (how != GIFT_MAIL) {
+    // The save dialog is gone by now: the player is told where the file went.
+    char where[IO_PATH_SIZE], text[IO_PATH_SIZE + 256];
+    io_text_from_utf8(out, where, sizeof where);
+    const char* args[] = {where};
+    lt_fill(lt_get(kTextSaved), args, 1, text, sizeof text);
+    msgbox_run(text, MSGBOX_ACCEPT);
+    return;
+  }
   char body[2 * GIFT_TEXT_SIZE];
   mail_body(body, sizeof body);
   if (!io_mail_send(g.name, body, out)) {

@@ -44,8 +44,12 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 sleep 1
-shot gift-shelf.png
 [ -x "$presents/For You" ] || fail "no present was saved"
+# The game says where the present went; Enter closes its message.
+shot gift-saved.png
+xdotool key Return
+sleep 1
+shot gift-shelf.png
 
 close_game "$pid" "$home/application.log"
 echo "PASS: the game saved the present \"For You\"; $blocks blocks given and freed"

@@ -129,7 +129,7 @@ TEST_F(Command, SavedWhereTheSaveDialogSaysWithTheBoxKeptASurprise) {
   start(false);
   scratch::write(dir_ + "/answers", dir_ + "/For Ann\n");
   bool mail_enabled = true, option_on = false;
-  std::string name, title;
+  std::string name, title, saved_text;
   command({{nullptr, nullptr, nullptr, [&] {
               // The dialog as the player sees it, kept for a look.
               std::filesystem::create_directories(VINDRAL_BINARY_DIR "/screenshots");
@@ -138,7 +138,13 @@ TEST_F(Command, SavedWhereTheSaveDialogSaysWithTheBoxKeptASurprise) {
               option_on = button_get_state(gift_option_button()) != 0;
               title = window_get_title(gift_dialog_window());
               press_button(gift_save_button());
+            }},
+           {nullptr, [&] {
+              saved_text = msgbox_current_text();
+              modal::press(SDLK_RETURN);
             }}});
+  // The save dialog has gone: the player is told where the present is.
+  EXPECT_EQ(saved_text, "Your present is ready. It was saved as:\n" + dir_ + "/For Ann");
   EXPECT_FALSE(mail_enabled) << "no mail program, no e-mail";
   EXPECT_TRUE(option_on) << "the option starts on";
   EXPECT_EQ(title, lt_get(170));
@@ -162,7 +168,8 @@ TEST_F(Command, TheOptionOffPacksTheBoxAsItIsAndCancelPacksNothing) {
   start(false);
   scratch::write(dir_ + "/answers", dir_ + "/plain\n");
   command({{nullptr, [] { press_button(gift_option_button()); }, nullptr,
-            [] { press_button(gift_save_button()); }}});
+            [] { press_button(gift_save_button()); }},
+           {nullptr, [] { modal::press(SDLK_RETURN); }}});
   EXPECT_EQ(packed_box(dir_ + "/plain"), slurp(harness::home() + "/" + box_));
   // Cancel, and Esc, leave no file anywhere.
   scratch::write(dir_ + "/answers", dir_ + "/never\n");
