@@ -67,6 +67,40 @@ TEST_F(Text, BitmapFontsAreTheGlyphSheets) {
   EXPECT_EQ(font_text.kind, FONT_KIND_PLATFORM);
 }
 
+// Black text on white is the glyph sheet itself: each glyph's rectangle of the
+// coverage sheet, darkened into the screen as 255 - coverage, laid side by
+// side with the letter spacing between, and nothing else touched.
+TEST_F(Text, DrawnTextIsTheGlyphSheet) {
+  const std::string sheet = gfx_test::slurp(VINDRAL_BINARY_DIR "/assets/pack/img/font15.img");
+  const std::string table = gfx_test::slurp(VINDRAL_BINARY_DIR "/assets/pack/img/font15.glyphs");
+  auto u16 = [](const std::string& b, size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+  };
+  auto i32 = [&](size_t at) { return u16(sheet, at) | u16(sheet, at + 2) << 16; };
+  ASSERT_EQ(i32(12), 1) << "a coverage sheet";
+  const int data = i32(16), pitch = i32(20), height = 18, spacing = 1;
+  const char* text = "Ag~";
+  std::vector<uint32_t> want(static_cast<size_t>(screen.width) * screen.height, 0xFFFFFF);
+  int pen = 6;
+  const int top = 5;
+  for (const char* c = text; *c != 0; c++) {
+    size_t e = static_cast<size_t>(*c - 32) * 6;
+    int sx = u16(table, e), sy = u16(table, e + 2), w = u16(table, e + 4);
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < w; x++) {
+        int m = static_cast<uint8_t>(sheet[static_cast<size_t>(data + (sy + y) * pitch + sx + x)]);
+        want[static_cast<size_t>((top + y) * screen.width + pen + x)] =
+            static_cast<uint32_t>(255 - m) * 0x010101u;
+      }
+    pen += w + spacing;
+  }
+  auto got = drawn([&] {
+    text_set_font(&font_medium, 0x000000, COLOR_NONE);
+    text_draw(text, 6, top);
+  });
+  EXPECT_EQ(got, want);
+}
+
 TEST_F(Text, LineBreaking) {
   struct Case {
     std::string text;
