@@ -2,13 +2,18 @@
 // game's glyph sheets, and the same layout with platform fonts.
 #include "gfx/text.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gfx/ftfont.h"
 #include "tests/gfx/screen_fixture.h"
+#include "tests/gfx/strike_font.h"
 
 namespace {
 
@@ -377,6 +382,35 @@ TEST(PlatformFont, FamiliesStylesAndCharacterSets) {
   for (io_font* f : {mono, sans, bold, cell}) io_gdi_delete_font(f);
   EXPECT_EQ(io_gdi_font_count(), 0);
   EXPECT_EQ(io_mem_get_count() - io_mem_free_count(), blocks);
+}
+
+// A face whose glyph comes as a one-bit embedded strike at the size asked
+// for: the glyph is drawn as full coverage, where the strike's metrics put it.
+TEST_F(Text, OneBitStrikesOfAPlatformFontAreDrawn) {
+  char path[] = "/tmp/vindral-strike-XXXXXX.ttf";
+  int fd = mkstemps(path, 4);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << strike_font::file();
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path)));
+  io_font* f = io_gdi_create_font(-strike_font::kPpem, FF_SWISS, 0, strike_font::kFamily);
+  io_font_metrics m;
+  io_gdi_font_metrics(f, &m);
+  EXPECT_EQ(m.ascent, strike_font::kAscent) << "the strike's face was not the one found";
+  EXPECT_EQ(io_gdi_advance(f, 'A'), strike_font::kAdvance);
+
+  frame(0xFFFFFF);
+  io_gdi_draw_glyph(f, 'A', 20, 30, 0x000000);
+  const int left = 20 + strike_font::kBearingX, top = 30 + strike_font::kAscent - strike_font::kBearingY;
+  int wrong = 0;
+  for (int y = 0; y < screen.height; y++)
+    for (int x = 0; x < screen.width; x++) {
+      bool inside = x >= left && x < left + strike_font::kBlockW && y >= top && y < top + strike_font::kBlockH;
+      wrong += at(x, y) != (inside ? 0x000000u : 0xFFFFFFu);
+    }
+  EXPECT_EQ(wrong, 0);
+  io_gdi_delete_font(f);
+  std::remove(path);
 }
 
 TEST_F(Text, UnderlinedFontsDrawALineUnderEachLine) {
