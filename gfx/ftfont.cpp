@@ -202,7 +202,9 @@ void render(io_font* f, uint32_t code, Glyph* gl) {
   const FT_Bitmap* b = &slot->bitmap;
   FT_Bitmap grey;
   FT_Bitmap_Init(&grey);
-  int levels = 256;
+  // Grey bitmaps say how many levels they use (an emboldened two-bit strike
+  // arrives as grey with four).
+  int levels = b->num_grays >= 2 ? b->num_grays : 256;
   if (b->pixel_mode != FT_PIXEL_MODE_GRAY) {
     if (b->pixel_mode != FT_PIXEL_MODE_MONO && b->pixel_mode != FT_PIXEL_MODE_GRAY2 &&
         b->pixel_mode != FT_PIXEL_MODE_GRAY4)

@@ -410,6 +410,16 @@ TEST_F(Text, OneBitStrikesOfAPlatformFontAreDrawn) {
     }
   EXPECT_EQ(wrong, 0);
   io_gdi_delete_font(f);
+  // Asked for bold, the strike is made bolder, and still drawn in full.
+  f = io_gdi_create_font(-strike_font::kPpem, FF_SWISS | FONT_BOLD, 0, strike_font::kFamily);
+  io_video_end_paint();
+  frame(0xFFFFFF);
+  io_gdi_draw_glyph(f, 'A', 20, 30, 0x000000);
+  int black = 0;
+  for (int y = 0; y < screen.height; y++)
+    for (int x = 0; x < screen.width; x++) black += at(x, y) == 0;
+  EXPECT_GT(black, strike_font::kBlockW * strike_font::kBlockH);
+  io_gdi_delete_font(f);
   std::remove(path);
 }
 
