@@ -36,12 +36,12 @@ inline std::vector<int> codes() {
 
 inline std::string head() {
   std::string t;
-  u32(t, 0x00010000);  // version
-  u32(t, 0x00010000);  // font revision
-  u32(t, 0);           // checksum adjustment
-  u32(t, 0x5F0F3CF5);  // magic
-  u16(t, 0x000B);      // flags: baseline at 0, left side bearing at 0, integer scaling
-  u16(t, 1024);        // units per em
+  u32(t, 0x00010000);                     // version
+  u32(t, 0x00010000);                     // font revision
+  u32(t, 0);                              // checksum adjustment
+  u32(t, 0x5F0F3CF5);                     // magic
+  u16(t, 0x000B);                         // flags: baseline at 0, left side bearing at 0, integer scaling
+  u16(t, 1024);                           // units per em
   for (int i = 0; i < 4; i++) u32(t, 0);  // created, modified
   u16(t, 100);
   u16(t, 0);
@@ -58,18 +58,18 @@ inline std::string head() {
 inline std::string hhea() {
   std::string t;
   u32(t, 0x00010000);
-  u16(t, 850);                  // ascender
-  u16(t, 0x10000 - 200);        // descender
-  u16(t, 0);                    // line gap
-  u16(t, 700);                  // advance width max
-  u16(t, 0);                    // min left side bearing
-  u16(t, 0);                    // min right side bearing
-  u16(t, 600);                  // x max extent
-  u16(t, 1);                    // caret slope rise
-  u16(t, 0);                    // caret slope run
+  u16(t, 850);                            // ascender
+  u16(t, 0x10000 - 200);                  // descender
+  u16(t, 0);                              // line gap
+  u16(t, 700);                            // advance width max
+  u16(t, 0);                              // min left side bearing
+  u16(t, 0);                              // min right side bearing
+  u16(t, 600);                            // x max extent
+  u16(t, 1);                              // caret slope rise
+  u16(t, 0);                              // caret slope run
   for (int i = 0; i < 5; i++) u16(t, 0);  // caret offset, reserved
-  u16(t, 0);                    // metric data format
-  u16(t, 2);                    // horizontal metrics
+  u16(t, 0);                              // metric data format
+  u16(t, 2);                              // horizontal metrics
   return t;
 }
 
@@ -143,7 +143,8 @@ inline std::string cmap() {
 }
 
 inline std::string name() {
-  const std::pair<int, std::string> names[] = {{1, kFamily}, {2, "Regular"}, {4, std::string(kFamily) + " Regular"}};
+  const std::pair<int, std::string> names[] = {
+      {1, kFamily}, {2, "Regular"}, {4, std::string(kFamily) + " Regular"}};
   std::string records, strings;
   for (const auto& [id, text] : names) {
     std::string utf16;
@@ -190,11 +191,11 @@ inline std::string ebdt() {
 inline std::string eblc() {
   std::string t;
   u32(t, 0x00020000);
-  u32(t, 1);       // sizes
-  u32(t, 8 + 48);  // index subtable array, from the table's start
-  u32(t, 24);      // its size with the subtable
-  u32(t, 1);       // index subtables
-  u32(t, 0);       // colour
+  u32(t, 1);                           // sizes
+  u32(t, 8 + 48);                      // index subtable array, from the table's start
+  u32(t, 24);                          // its size with the subtable
+  u32(t, 1);                           // index subtables
+  u32(t, 0);                           // colour
   for (int dir = 0; dir < 2; dir++) {  // horizontal, vertical line metrics
     u8(t, kAscent);
     u8(t, -kDescent);
@@ -231,9 +232,9 @@ inline std::string eblc() {
 inline std::string file() {
   std::string g = glyf();
   std::vector<std::pair<std::string, std::string>> tables = {
-      {"EBDT", ebdt()}, {"EBLC", eblc()}, {"cmap", cmap()}, {"glyf", g},      {"head", head()},
-      {"hhea", hhea()}, {"hmtx", hmtx()}, {"loca", loca(g.size())}, {"maxp", maxp()}, {"name", name()},
-      {"post", post()},
+      {"EBDT", ebdt()}, {"EBLC", eblc()}, {"cmap", cmap()}, {"glyf", g},
+      {"head", head()}, {"hhea", hhea()}, {"hmtx", hmtx()}, {"loca", loca(g.size())},
+      {"maxp", maxp()}, {"name", name()}, {"post", post()},
   };
   const int n = static_cast<int>(tables.size());
   int power = 1, log2 = 0;
@@ -253,7 +254,8 @@ inline std::string file() {
     for (size_t i = 0; i < padded.size(); i += 4)
       sum += static_cast<uint32_t>(static_cast<uint8_t>(padded[i])) << 24 |
              static_cast<uint32_t>(static_cast<uint8_t>(padded[i + 1])) << 16 |
-             static_cast<uint32_t>(static_cast<uint8_t>(padded[i + 2])) << 8 | static_cast<uint8_t>(padded[i + 3]);
+             static_cast<uint32_t>(static_cast<uint8_t>(padded[i + 2])) << 8 |
+             static_cast<uint8_t>(padded[i + 3]);
     out += tag;
     u32(out, sum);
     u32(out, static_cast<uint32_t>(at + body.size()));

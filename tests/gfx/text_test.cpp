@@ -405,7 +405,8 @@ TEST_F(Text, OneBitStrikesOfAPlatformFontAreDrawn) {
   int wrong = 0;
   for (int y = 0; y < screen.height; y++)
     for (int x = 0; x < screen.width; x++) {
-      bool inside = x >= left && x < left + strike_font::kBlockW && y >= top && y < top + strike_font::kBlockH;
+      bool inside =
+          x >= left && x < left + strike_font::kBlockW && y >= top && y < top + strike_font::kBlockH;
       wrong += at(x, y) != (inside ? 0x000000u : 0xFFFFFFu);
     }
   EXPECT_EQ(wrong, 0);

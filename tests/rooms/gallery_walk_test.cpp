@@ -103,7 +103,8 @@ TEST_F(GalleryWalk, AFinishedPictureIsHungWithAClickAndKeptWhenTheGallerySaves) 
     int top = (H - ph) / 2;
     int64_t step = (static_cast<int64_t>(pic->height) << 16) / ph;
     for (int r : {top, H / 2, top + ph - 1}) {
-      const uint8_t* p = img_pixels(pic) + ((static_cast<int64_t>(r - top) * step) >> 16) * pic->pitch + 3 * pc;
+      const uint8_t* p =
+          img_pixels(pic) + ((static_cast<int64_t>(r - top) * step) >> 16) * pic->pitch + 3 * pc;
       int sx, sy;
       view_point(c, r, &sx, &sy);
       wrong += harness::pixel(sx, sy) != static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);

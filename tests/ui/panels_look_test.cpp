@@ -92,7 +92,8 @@ TEST_F(PanelsLook, EveryPanelKindOnTheDesktop) {
                  int ink_at_left = 0, ink_further = 0;
                  for (int row = y + 23 + 3; row < y + 23 + 22; row++)
                    for (int col = x + 10 + 3; col < x + 10 + 296; col++)
-                     if (luminance(harness::pixel(col, row)) < 384) (col < x + 10 + 100 ? ink_at_left : ink_further)++;
+                     if (luminance(harness::pixel(col, row)) < 384)
+                       (col < x + 10 + 100 ? ink_at_left : ink_further)++;
                  EXPECT_GT(ink_at_left, 60) << "the typed name is drawn";
                  EXPECT_EQ(ink_further, 0);
                  modal::press(SDLK_RETURN);
