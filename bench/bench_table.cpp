@@ -135,11 +135,17 @@ void turn_pieces(int turned) {
 void BM_FullRepaint(benchmark::State& state) {
   scene();
   turn_pieces(static_cast<int>(state.range(0)));
+  int64_t whole0, all0, whole1, all1;
+  render_span_counts(&whole0, &all0);
   for (auto _ : state) {
     io_invalidate(0, 0, kW, kH);
     paint();
   }
+  render_span_counts(&whole1, &all1);
   state.counters["pieces"] = piece_count();
+  // The share of spans the right-angle short cut drew.
+  state.counters["whole_pixel_share"] =
+      all1 > all0 ? static_cast<double>(whole1 - whole0) / static_cast<double>(all1 - all0) : 0.0;
 }
 BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

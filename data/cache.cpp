@@ -18,6 +18,7 @@ namespace {
 struct Entry {
   int file = -1;  // file index in the data pack
   void* data = nullptr;
+  uint32_t size = 0;  // bytes of data, as the loader counted them
   int32_t locks = 0;
   uint64_t last_use = 0;  // wide enough never to wrap in a run
   cache_loader loader = nullptr;
@@ -95,7 +96,9 @@ void* cache_lock(int index) {
   if (e.data == nullptr) {
     // The loader may allocate, and so release other entries, never this one:
     // it holds no data yet.
-    e.data = e.loader(e.file);
+    uint32_t size = 0;
+    e.data = e.loader(e.file, &size);
+    e.size = e.data != nullptr ? size : 0;
     e.locks = 0;
   }
   e.locks++;
@@ -103,7 +106,7 @@ void* cache_lock(int index) {
   return e.data;
 }
 
-uint32_t cache_file_size(int index) { return dp_get_size(entry(index, "cache_file_size").file); }
+uint32_t cache_data_size(int index) { return entry(index, "cache_data_size").size; }
 
 void cache_unlock(int index) { entry(index, "cache_unlock").locks--; }
 
@@ -119,6 +122,7 @@ int cache_release_lru() {
   log_message("cache_release_lru: %s\n", dp_get_name(oldest->file));
   void* data = oldest->data;
   oldest->data = nullptr;
+  oldest->size = 0;
   io_mem_free(data);
   return 1;
 }

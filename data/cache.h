@@ -8,8 +8,10 @@
 // Files the cache can know.
 constexpr int MAX_MEMFILES = 512;
 
-// Loads a pack member (by file index) into one new block that io_mem_free releases whole.
-typedef void* (*cache_loader)(int file_index);
+// Loads a pack member (by file index) into one new block that io_mem_free
+// releases whole, and says in *size how many of its bytes the data fills: the
+// allocator's block may be larger, and its slack holds nothing.
+typedef void* (*cache_loader)(int file_index, uint32_t* size);
 
 // Installs the cache as the allocator's reserve.
 void cache_init();
@@ -37,8 +39,9 @@ void cache_preload(int on);
 int cache_must_exist(int on);
 // Number of entries in use.
 int cache_count();
-// Bytes of the entry's file in the data pack: the size of a raw entry's data.
-uint32_t cache_file_size(int index);
+// Bytes of the entry's data as its loader counted them (a raw entry's: the
+// member's size); 0 while it is not loaded. Checks of loaded data go by this.
+uint32_t cache_data_size(int index);
 // 1 while the entry's data is in memory.
 int cache_is_loaded(int index);
 // Frees everything, reports entries still locked, and forgets every name.

@@ -239,13 +239,14 @@ void dp_fclose() {
   g.open_file = nullptr;
 }
 
-void* dp_load(int index) {
+void* dp_load(int index, uint32_t* loaded) {
   uint32_t size = dp_get_size(index);
   if (size == 0) io_fatal("dp_fread: %s", dp_get_name(index));  // nothing to load is a short read
   if (dp_fopen(index) == nullptr) io_fatal("dp_fread: %s", dp_get_name(index));
   void* block = io_mem_alloc(size);
   dp_fread(block, size);
   dp_fclose();
+  if (loaded != nullptr) *loaded = size;
   return block;
 }
 

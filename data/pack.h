@@ -31,8 +31,9 @@ void dp_fseek(uint32_t position);
 void dp_fread(void* buffer, uint32_t count);
 // Closes the open member.
 void dp_fclose();
-// The whole member in a new block (io_mem_alloc). The game's default loader.
-void* dp_load(int index);
+// The whole member in a new block (io_mem_alloc), its size in *size when
+// given. The game's default loader.
+void* dp_load(int index, uint32_t* size = nullptr);
 // Copies the member to the plain file path (written aside, then renamed over
 // any old file); 1 on success, 0 on failure with the old file untouched.
 int dp_extract(int index, const char* path);

@@ -125,9 +125,11 @@ int outcode(int x, int y, int w, int h) {
 
 // The image of a cache entry, locked; a block that is not a whole image (a
 // damaged data pack) ends the game rather than letting drawing read past it.
+// The member's own length counts, not the allocator's block, whose slack
+// would pass a member cut a little short.
 const IMG* lock_image(int index) {
   auto* img = static_cast<const IMG*>(cache_lock(index));
-  if (img == nullptr || !img_check(img, static_cast<int64_t>(io_mem_size(img))))
+  if (img == nullptr || !img_check(img, cache_data_size(index)))
     io_fatal("img_file: cached file %i is not an image\n", index);
   return img;
 }

@@ -8,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
 #include FT_MODULE_H
 #include FT_SYNTHESIS_H
 #include <iconv.h>
@@ -196,16 +197,41 @@ void render(io_font* f, uint32_t code, Glyph* gl) {
   if (f->embolden) FT_GlyphSlot_Embolden(slot);
   gl->advance = round26(slot->advance.x);
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return;
-  const FT_Bitmap& b = slot->bitmap;
-  if (b.pixel_mode != FT_PIXEL_MODE_GRAY || b.width == 0 || b.rows == 0) return;
-  gl->left = slot->bitmap_left;
-  gl->top = slot->bitmap_top;
-  gl->width = static_cast<int>(b.width);
-  gl->height = static_cast<int>(b.rows);
-  gl->bits = static_cast<uint8_t*>(io_mem_alloc(static_cast<size_t>(gl->width) * gl->height));
-  for (int y = 0; y < gl->height; y++)
-    std::memcpy(gl->bits + static_cast<ptrdiff_t>(y) * gl->width,
-                b.buffer + static_cast<ptrdiff_t>(y) * b.pitch, static_cast<size_t>(gl->width));
+  // Faces with embedded strikes (many East Asian ones at small sizes) hand
+  // over one or two bits a pixel: those become coverage like the rest.
+  const FT_Bitmap* b = &slot->bitmap;
+  FT_Bitmap grey;
+  FT_Bitmap_Init(&grey);
+  // Grey bitmaps say how many levels they use (an emboldened two-bit strike
+  // arrives as grey with four).
+  int levels = b->num_grays >= 2 ? b->num_grays : 256;
+  if (b->pixel_mode != FT_PIXEL_MODE_GRAY) {
+    if (b->pixel_mode != FT_PIXEL_MODE_MONO && b->pixel_mode != FT_PIXEL_MODE_GRAY2 &&
+        b->pixel_mode != FT_PIXEL_MODE_GRAY4)
+      return;
+    if (FT_Bitmap_Convert(g.library, b, &grey, 1) != 0) {
+      FT_Bitmap_Done(g.library, &grey);
+      return;
+    }
+    b = &grey;
+    levels = grey.num_grays;  // the converted values run 0 .. levels - 1
+  }
+  if (b->width > 0 && b->rows > 0 && levels >= 2) {
+    gl->left = slot->bitmap_left;
+    gl->top = slot->bitmap_top;
+    gl->width = static_cast<int>(b->width);
+    gl->height = static_cast<int>(b->rows);
+    gl->bits = static_cast<uint8_t*>(io_mem_alloc(static_cast<size_t>(gl->width) * gl->height));
+    for (int y = 0; y < gl->height; y++) {
+      uint8_t* out = gl->bits + static_cast<ptrdiff_t>(y) * gl->width;
+      const uint8_t* in = b->buffer + static_cast<ptrdiff_t>(y) * b->pitch;
+      if (levels == 256)
+        std::memcpy(out, in, static_cast<size_t>(gl->width));
+      else
+        for (int x = 0; x < gl->width; x++) out[x] = static_cast<uint8_t>(in[x] * 255 / (levels - 1));
+    }
+  }
+  FT_Bitmap_Done(g.library, &grey);
 }
 
 // The glyph of code, rendered on first use and kept while there is room.

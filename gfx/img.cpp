@@ -220,6 +220,7 @@ img_view* pix_new(int width, int height, int format) {
   size_t colour = static_cast<size_t>(width) * height * cb;
   size_t size = sizeof(img_view) + colour + static_cast<size_t>(width) * height * ab;
   auto* v = static_cast<img_view*>(g.alloc(size));
+  if (v == nullptr) return nullptr;  // an allocation hook may refuse
   v->width = width;
   v->height = height;
   v->format = format;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "data/pack.h"
@@ -18,6 +19,7 @@
 #include "io/diskio.h"
 #include "io/files.h"
 #include "io/log.h"
+#include "io/mem.h"
 
 namespace {
 
@@ -70,6 +72,22 @@ img_view* read_stream(FILE* f, header_fn header, body_fn body) {
 }
 
 img_view* read_jpeg(FILE* f) { return read_stream(f, jpg_read_header, jpg_read); }
+
+// A JPEG member of the data pack, decoded from a stream that ends where the
+// member does: the pack's shared handle would let the decoder read on into the
+// next member when this one is cut short, and count a broken picture as whole.
+img_view* read_member_jpeg(int index) {
+  uint32_t size = dp_get_size(index);
+  if (size == 0 || dp_fopen(index) == nullptr) return nullptr;
+  void* bytes = io_mem_alloc(size);
+  dp_fread(bytes, size);
+  dp_fclose();
+  FILE* f = fmemopen(bytes, size, "rb");
+  img_view* b = f != nullptr ? read_jpeg(f) : nullptr;
+  if (f != nullptr) std::fclose(f);
+  io_mem_free(bytes);
+  return b;
+}
 
 img_view* read_file(const char* path) {
   switch (codec_of(path)) {
@@ -197,14 +215,19 @@ void pic_get_size(int* width, int* height) {
   *height = g.current != nullptr ? g.current->height : 0;
 }
 
-void pic_resize(int width, int height, int smooth) {
+int pic_resize(int width, int height, int smooth) {
   img_view* old = g.current;
   if (old == nullptr || (old->format != IMG_8BIT && old->format != IMG_24BIT) || !pic_size_ok(width, height))
-    return;
+    return 0;
   img_view* b = pix_new(width, height, old->format);
-  if (b == nullptr) return;
-  img_resample(b, old, smooth ? RESAMPLE_HERMITE : RESAMPLE_NEAREST);
+  if (b == nullptr) return 0;
+  // A scaler that could not work leaves b unfilled: keep the picture we have.
+  if (!img_resample(b, old, smooth ? RESAMPLE_HERMITE : RESAMPLE_NEAREST)) {
+    pix_free(b);
+    return 0;
+  }
   set_current(b);
+  return 1;
 }
 
 IMG* pic_to_img() { return g.current != nullptr ? image_of(g.current) : nullptr; }
@@ -232,26 +255,22 @@ int pic_save_bmp(const char* path) {
 
 IMG* pic_load_member(const char* name) {
   int index = dp_get_index(name, 0);
-  FILE* f = index >= 0 ? dp_fopen(index) : nullptr;
-  if (f == nullptr) return nullptr;
-  img_view* b = read_jpeg(f);
-  dp_fclose();
+  img_view* b = index >= 0 ? read_member_jpeg(index) : nullptr;
   if (b == nullptr) return nullptr;
   IMG* img = image_of(b);
   pix_free(b);
   return img;
 }
 
-void* jpg_loader(int file_index) {
-  FILE* f = dp_fopen(file_index);
-  img_view* b = nullptr;
-  if (f != nullptr) {
-    b = read_jpeg(f);
-    dp_fclose();
-  }
+void* jpg_loader(int file_index, uint32_t* size) {
+  img_view* b = read_member_jpeg(file_index);
   if (b == nullptr) io_fatal("jpg_loader: gformat_jpg_read %s", dp_get_name(file_index));
   IMG* img = image_of(b);
   pix_free(b);
+  // image_of makes an unpadded image: header and planes are the whole block.
+  if (size != nullptr)
+    *size = static_cast<uint32_t>(IMG_HEADER_SIZE + static_cast<int64_t>(img->pitch) * img->height +
+                                  static_cast<int64_t>(img->alpha_pitch) * img->height);
   return img;
 }
 

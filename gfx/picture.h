@@ -38,8 +38,9 @@ int pic_read_header(const char* path, int* width, int* height, int* format);
 // Width and height of the current picture; 0 x 0 when there is none.
 void pic_get_size(int* width, int* height);
 // Replaces the current picture (format 1 or 3) by a resampled copy of the given
-// size: filtered when smooth is non-zero, else nearest neighbour.
-void pic_resize(int width, int height, int smooth);
+// size: filtered when smooth is non-zero, else nearest neighbour. 1 on success;
+// 0 when it cannot be done, and the current picture stays as it was.
+int pic_resize(int width, int height, int smooth);
 // A new image in the screen's format converted from the current picture, which
 // stays; null when there is none.
 IMG* pic_to_img();
@@ -59,9 +60,9 @@ int pic_save_bmp(const char* path);
 // without it). The current picture is left as it was.
 IMG* pic_load_member(const char* name);
 // The file cache's loader for ".jpg" members of the data pack: the member
-// decoded into a new image; a member that does not decode ends the game.
-// The current picture is left as it was.
-void* jpg_loader(int file_index);
+// decoded into a new image (its bytes in *size when given); a member that does
+// not decode, cut short ones too, ends the game. The current picture is left as it was.
+void* jpg_loader(int file_index, uint32_t* size = nullptr);
 // 1 when a picture of this size may be read: both sides 1..PIC_MAX_SIDE and
 // no more pixels than the present limit.
 int pic_size_ok(int64_t width, int64_t height);

@@ -84,6 +84,12 @@ int make_taps(const Filter& f, double scale, int src, int i, int bytes, int* off
   return n;
 }
 
+void free_taps(Taps* t) {
+  pix_release(t->weight);
+  pix_release(t->offset);
+  pix_release(t->first);
+}
+
 // The lists of all dst destination indices, in blocks from the library's allocator.
 bool build_taps(const Filter& f, int dst, int src, int bytes, Taps* t) {
   double scale = static_cast<double>(dst) / src;
@@ -98,6 +104,10 @@ bool build_taps(const Filter& f, int dst, int src, int bytes, Taps* t) {
   t->first = static_cast<int*>(pix_alloc(sizeof(int) * (dst + 1)));
   t->offset = static_cast<int*>(pix_alloc(sizeof(int) * total));
   t->weight = static_cast<int*>(pix_alloc(sizeof(int) * total));
+  if (t->first == nullptr || t->offset == nullptr || t->weight == nullptr) {
+    free_taps(t);
+    return false;
+  }
   int at = 0;
   for (int i = 0; i < dst; i++) {
     t->first[i] = at;
@@ -105,12 +115,6 @@ bool build_taps(const Filter& f, int dst, int src, int bytes, Taps* t) {
   }
   t->first[dst] = at;
   return true;
-}
-
-void free_taps(Taps* t) {
-  pix_release(t->weight);
-  pix_release(t->offset);
-  pix_release(t->first);
 }
 
 // Rounded 16.16 sum as a byte: negative sums count as 0, overshoot stops at 255.
@@ -150,9 +154,10 @@ void horizontal(const img_view* src, img_view* tmp, const Taps& t) {
 
 // Column by column in effect; walked row by row so that memory is read in order.
 // The sums are the same integers in another order, so the result is identical.
-void vertical(const img_view* tmp, img_view* dst, const Taps& t) {
+bool vertical(const img_view* tmp, img_view* dst, const Taps& t) {
   int row_bytes = dst->width * img_color_bytes(dst->format);
   auto* sum = static_cast<int*>(pix_alloc(sizeof(int) * row_bytes));
+  if (sum == nullptr) return false;
   for (int r = 0; r < dst->height; r++) {
     std::memset(sum, 0, sizeof(int) * row_bytes);
     for (int k = t.first[r]; k < t.first[r + 1]; k++) {
@@ -164,23 +169,29 @@ void vertical(const img_view* tmp, img_view* dst, const Taps& t) {
     for (int x = 0; x < row_bytes; x++) out[x] = to_byte(sum[x]);
   }
   pix_release(sum);
+  return true;
 }
 
-void filtered(img_view* dst, const img_view* src, const Filter& f) {
+// False when the temporary picture or a list cannot be made; dst is then not
+// (wholly) written and the caller must not use it.
+bool filtered(img_view* dst, const img_view* src, const Filter& f) {
   int bytes = img_color_bytes(src->format);
   img_view* tmp = pix_new(dst->width, src->height, src->format);
-  if (tmp == nullptr) return;
+  if (tmp == nullptr) return false;
   Taps across, down;
-  if (build_taps(f, dst->width, src->width, bytes, &across)) {
+  bool ok = build_taps(f, dst->width, src->width, bytes, &across);
+  if (ok) {
     horizontal(src, tmp, across);
     free_taps(&across);
     // Rows are named by index here; the vertical pass multiplies by the pitch.
-    if (build_taps(f, dst->height, src->height, 1, &down)) {
-      vertical(tmp, dst, down);
+    ok = build_taps(f, dst->height, src->height, 1, &down);
+    if (ok) {
+      ok = vertical(tmp, dst, down);
       free_taps(&down);
     }
   }
   pix_free(tmp);
+  return ok;
 }
 
 // 16.16 step that lands the first and last destination pixels on the first
@@ -189,10 +200,11 @@ int64_t nearest_step(int dst, int src) {
   return dst > 1 ? ((static_cast<int64_t>(src) << 16) - 0x10000) / (dst - 1) : 0;
 }
 
-void nearest(img_view* dst, const img_view* src) {
+bool nearest(img_view* dst, const img_view* src) {
   int bytes = img_color_bytes(src->format);
   int64_t sx = nearest_step(dst->width, src->width), sy = nearest_step(dst->height, src->height);
   auto* column = static_cast<int*>(pix_alloc(sizeof(int) * dst->width));
+  if (column == nullptr) return false;
   int64_t acc = 0x8000;
   for (int c = 0; c < dst->width; c++, acc += sx) column[c] = static_cast<int>(acc >> 16) * bytes;
   acc = 0x8000;
@@ -206,25 +218,31 @@ void nearest(img_view* dst, const img_view* src) {
     }
   }
   pix_release(column);
+  return true;
 }
 
 }  // namespace
 
-void img_resample(img_view* dst, const img_view* src, int mode) {
-  if (dst->format != src->format || (src->format != IMG_8BIT && src->format != IMG_24BIT)) return;
-  if (dst->width <= 0 || dst->height <= 0 || src->width <= 0 || src->height <= 0) return;
+int img_resample(img_view* dst, const img_view* src, int mode) {
+  if (dst->format != src->format || (src->format != IMG_8BIT && src->format != IMG_24BIT)) return 0;
+  if (dst->width <= 0 || dst->height <= 0 || src->width <= 0 || src->height <= 0) return 0;
   Filter f;
+  bool ok;
   if (mode == RESAMPLE_NEAREST)
-    nearest(dst, src);
+    ok = nearest(dst, src);
   else if (filter_of(mode, &f))
-    filtered(dst, src, f);
+    ok = filtered(dst, src, f);
+  else
+    return 0;
+  if (!ok) pix_error("resample: no room to scale the picture");
+  return ok ? 1 : 0;
 }
 
-void img_resample(IMG* dst, const IMG* src, int smooth) {
+int img_resample(IMG* dst, const IMG* src, int smooth) {
   img_view d, s;
   img_view_init(&d, dst, 0, 0);
   img_view_init(&s, src, 0, 0);
-  img_resample(&d, &s, smooth ? RESAMPLE_HERMITE : RESAMPLE_NEAREST);
+  return img_resample(&d, &s, smooth ? RESAMPLE_HERMITE : RESAMPLE_NEAREST);
 }
 
 int img_resample_taps(int dst_size, int src_size, int mode, int index, int* source, int* weight, int room) {

@@ -9,10 +9,12 @@ struct img_view;
 enum : int { RESAMPLE_NEAREST = 0, RESAMPLE_HERMITE = 3, RESAMPLE_LANCZOS = 7 };
 
 // Fills dst (its width and height are the new size) from src; both views are
-// format 1 or both 3, else nothing happens; so does an unknown mode.
-void img_resample(img_view* dst, const img_view* src, int mode);
+// format 1 or both 3, else nothing happens; so does an unknown mode. 1 when dst
+// was filled; 0 when nothing was done, or when the scaler's working memory
+// could not be had (told to the imaging error hook): dst then holds no picture.
+int img_resample(img_view* dst, const img_view* src, int mode);
 // The same on whole images: Hermite when smooth is non-zero, else nearest neighbour.
-void img_resample(IMG* dst, const IMG* src, int smooth);
+int img_resample(IMG* dst, const IMG* src, int smooth);
 // The filter taps of destination pixel index when src_size pixels become
 // dst_size: their source pixel indices and 16.16 weights (which sum to 65536),
 // written when room is enough. Returns the number of taps, 0 for a bad size or mode.

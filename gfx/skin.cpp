@@ -125,7 +125,7 @@ ge_blit_fn g_blit = img_draw_rect;
 // ends the game rather than letting drawing read past it.
 const IMG* lock_sheet(int index) {
   auto* img = static_cast<const IMG*>(cache_lock(index));
-  if (img == nullptr || !img_check(img, static_cast<int64_t>(io_mem_size(img))) || img_color_bytes(img->format) != 3)
+  if (img == nullptr || !img_check(img, cache_data_size(index)) || img_color_bytes(img->format) != 3)
     io_fatal("ge_draw_frame: skin sheet %i is damaged\n", index);
   return img;
 }
@@ -424,7 +424,7 @@ void bg_build(IMG* column) {
   int index = cache_register_image("img/background.jpg");
   auto* picture = static_cast<const IMG*>(cache_lock(index));
   IMG* copy;
-  if (picture != nullptr && img_check(picture, static_cast<int64_t>(io_mem_size(picture))) && picture->width > 0 &&
+  if (picture != nullptr && img_check(picture, cache_data_size(index)) && picture->width > 0 &&
       picture->height > 0) {
     copy = img_new(picture->width, picture->height, IMG_SCREEN);
     if (picture->format == copy->format)

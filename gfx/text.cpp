@@ -124,7 +124,7 @@ int line_x(int x, int width) {
 // (a damaged data pack) ends the game rather than letting drawing read past it.
 const IMG* lock_sheet(const font* f) {
   auto* img = static_cast<const IMG*>(cache_lock(f->sheet));
-  if (img == nullptr || !img_check(img, static_cast<int64_t>(io_mem_size(img))) || img->format != IMG_8BIT)
+  if (img == nullptr || !img_check(img, cache_data_size(f->sheet)) || img->format != IMG_8BIT)
     io_fatal("text_draw: glyph sheet %i is damaged\n", f->sheet);
   return img;
 }

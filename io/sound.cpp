@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "io/audio.h"
@@ -22,6 +23,26 @@ struct State {
   bool warned = false;
 };
 State g;
+
+uint32_t le32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<uint32_t>(u[0]) | static_cast<uint32_t>(u[1]) << 8 | static_cast<uint32_t>(u[2]) << 16 |
+         static_cast<uint32_t>(u[3]) << 24;
+}
+
+// The wave's "fmt " and "data" chunks both lie whole inside the image. The
+// decoder would play a wave cut short as far as it goes; a cut wave is damaged.
+bool chunks_whole(const char* b, size_t size) {
+  bool format = false, data = false;
+  for (size_t at = kRiffHeader; at + 8 <= size;) {
+    uint32_t n = le32(b + at + 4);
+    if (n > size - at - 8) break;  // this chunk is cut: it does not count
+    if (std::memcmp(b + at, "fmt ", 4) == 0) format = true;
+    if (std::memcmp(b + at, "data", 4) == 0) data = true;
+    at += 8 + static_cast<size_t>(n) + (n & 1);  // chunks are padded to an even length
+  }
+  return format && data;
+}
 
 void halt() {
   if (g.chunk == nullptr) return;
@@ -44,6 +65,10 @@ int io_play_sound(const void* image, size_t size) {
   const char* b = static_cast<const char*>(image);
   if (size < kRiffHeader || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
     log_message("io_play_sound: not a wave file\n");
+    return 0;
+  }
+  if (!chunks_whole(b, size)) {
+    log_message("io_play_sound: the wave is cut short\n");
     return 0;
   }
   if (size > static_cast<size_t>(INT32_MAX) || !io_audio_open()) return 0;

@@ -91,7 +91,8 @@ struct State {
   bool tables_ready = false;
   const IMG* picture = nullptr;
   span_fn span = nullptr;
-  span_fn span_fallback = nullptr;  // the general routine behind a right-angle one
+  span_fn span_fallback = nullptr;           // the general routine behind a right-angle one
+  int64_t spans = 0, whole_pixel_spans = 0;  // drawn so far, and those by the short cut
   Span source{};
   // The first lifted piece met by the resting pass (an index), -1 for none.
   int lifted_from = -1;
@@ -433,6 +434,8 @@ void span_row(const Clip& clip, int y, int a, int b, double ua, double va, doubl
       int eu = (s.u >> 16) + iu * count, ev = (s.v >> 16) + iv * count;
       if (!exact || eu < 0 || ev < 0 || eu >= s.src_w || ev >= s.src_h) fn = g.span_fallback;
     }
+    g.spans++;
+    if (fn != g.span_fallback && g.span_fallback != nullptr) g.whole_pixel_spans++;
     fn(s);
   });
 }
@@ -885,6 +888,11 @@ void span_select(int kind) {
     default:
       break;
   }
+}
+
+void render_span_counts(int64_t* whole_pixel, int64_t* all) {
+  *whole_pixel = g.whole_pixel_spans;
+  *all = g.spans;
 }
 
 void span_set_source(const IMG* image, const IMG* picture, int pic_x, int pic_y, int rotation) {

@@ -50,6 +50,9 @@ void piece_draw(piece* p, int which);
 // The routine of the following quad_fill calls: a SPAN_* combination; any
 // other kind selects nothing, and nothing is drawn.
 void span_select(int kind);
+// Spans drawn so far with whole-pixel steps (the right-angle short cut), of
+// all spans drawn: how often the short cut pays, for the frame benchmarks.
+void render_span_counts(int64_t* whole_pixel, int64_t* all);
 // The images of the following quad_fill calls: the mask (16-bit words) or
 // shadow (8-bit) image, the picture with the pixel under the image's top-left
 // at (pic_x, pic_y), and the azimuth offset of the piece's turn.

@@ -441,8 +441,9 @@ void accept_new() {
   std::snprintf(name, sizeof name, "%s", g.name);
   if (!store_room_ask_name(kTextAskName, name, sizeof name)) return;
   io_set_cursor(1);
-  pic_resize(g.desc.pic_width, g.desc.pic_height, 1);
-  bool ok = pic_save_jpg(BOX_PICTURE_FILE, 80) != 0;
+  // A picture that could not be scaled is not saved at the wrong size.
+  bool ok =
+      pic_resize(g.desc.pic_width, g.desc.pic_height, 1) != 0 && pic_save_jpg(BOX_PICTURE_FILE, 80) != 0;
   free_picture();
   if (!g.desc.has_music) io_remove(BOX_MUSIC_FILE);
   ok = ok && store_room_create_box(name, &g.desc);

@@ -147,7 +147,10 @@ bool build_preview(box* b) {
     link_size(w, h, &pw, &ph);
   else
     preview_size(w, h, &pw, &ph);
-  if (pw != w || ph != h) pic_resize(pw, ph, 1);
+  if ((pw != w || ph != h) && !pic_resize(pw, ph, 1)) {
+    pic_free();
+    return false;
+  }
   b->preview = pic_to_img();
   pic_free();
   if (b->preview == nullptr) return false;

@@ -22,7 +22,7 @@ namespace {
 // The sound module sits below the cache and borrows its waves through these.
 const void* sound_lock(int index, size_t* size) {
   const void* data = cache_lock(index);
-  *size = cache_file_size(index);
+  *size = cache_data_size(index);
   return data;
 }
 void sound_unlock(int index) { cache_unlock(index); }

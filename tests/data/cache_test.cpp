@@ -21,13 +21,14 @@ using data_test::spill;
 int g_loads = 0;
 int g_jpeg_loads = 0;
 
-void* counting_loader(int file) {
+void* counting_loader(int file, uint32_t* size) {
   g_loads++;
-  return dp_load(file);
+  return dp_load(file, size);
 }
 
-void* fake_jpeg_loader(int file) {
+void* fake_jpeg_loader(int, uint32_t* size) {
   g_jpeg_loads++;
+  *size = 8;
   return io_strdup("decoded");
 }
 

@@ -309,6 +309,11 @@ TEST_F(Draw, NamedImagesComeThroughTheFileCache) {
   f = std::fopen("pack/img/broken.img", "wb");
   std::fwrite(r, 1, 36 + 30, f);  // the header promises 600 bytes of pixels
   std::fclose(f);
+  // Two bytes short: the allocator's block for it is larger than the whole
+  // image, so only the member's own length shows the missing tail.
+  f = std::fopen("pack/img/short.img", "wb");
+  std::fwrite(r, 1, 36 + 600 - 2, f);
+  std::fclose(f);
   dp_open("pack@");
 
   int ramp_index = cache_register_image("img/ramp.img");
@@ -327,6 +332,8 @@ TEST_F(Draw, NamedImagesComeThroughTheFileCache) {
   EXPECT_EQ(changed(0).size(), 200u + 6);
   int broken = cache_register_image("img/broken.img");
   EXPECT_EXIT(img_file_draw(broken, 0, 0), ::testing::ExitedWithCode(1), "img_file: cached file");
+  int short_index = cache_register_image("img/short.img");
+  EXPECT_EXIT(img_file_draw(short_index, 0, 0), ::testing::ExitedWithCode(1), "img_file: cached file");
 
   cache_done();
   dp_done();

@@ -17,6 +17,7 @@
 #include "gfx/img.h"
 #include "gfx/jpeg.h"
 #include "io/mem.h"
+#include "tests/data/data_files.h"
 #include "tests/gfx/picture_files.h"
 
 namespace {
@@ -312,6 +313,57 @@ TEST_F(Picture, TheCachesJpegLoaderDecodesPackMembers) {
   cache_done();
   cache_set_jpeg_loader(nullptr);
   dp_done();
+}
+
+// In an archive the members lie back to back on one shared handle. A JPEG
+// member cut in half, followed by a member holding the other half, must read
+// as cut short: the decoder may not run on into the next member.
+TEST_F(Picture, AJpegMemberEndsWhereTheMemberEnds) {
+  const bytes whole = jpeg(48, 32);
+  const size_t half = whole.size() / 2;
+  std::filesystem::create_directory(path("pack"));
+  pic_test::write(path("pack/a_cut.jpg"),
+                  bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(half)));
+  pic_test::write(path("pack/b_rest.bin"),
+                  bytes(whole.begin() + static_cast<std::ptrdiff_t>(half), whole.end()));
+  pic_test::write(path("pack/c_whole.jpg"), whole);
+  ASSERT_EQ(data_test::mkpack(path("test.pck"), {path("pack")}), 0);
+  ASSERT_EQ(dp_open(path("test.pck").c_str()), 1);
+
+  EXPECT_EQ(pic_load_member("a_cut.jpg"), nullptr);
+  IMG* img = pic_load_member("c_whole.jpg");
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->width, 48);
+  img_free(img);
+  // Through the cache: the whole one loads and counts its own bytes; the cut one ends the game.
+  cache_set_jpeg_loader(jpg_loader);
+  int index = cache_register_image("c_whole.jpg");
+  ASSERT_NE(cache_lock(index), nullptr);
+  EXPECT_EQ(cache_data_size(index), 36u + 48 * 32 * 3);
+  cache_unlock(index);
+  EXPECT_EXIT(jpg_loader(dp_get_index("a_cut.jpg", 1)), testing::ExitedWithCode(1),
+              "jpg_loader: gformat_jpg_read a_cut.jpg");
+  cache_done();
+  cache_set_jpeg_loader(nullptr);
+  dp_done();
+}
+
+// A tall, thin picture made wide and flat: the filter's working picture (new
+// width by old height) is too large to make even though both ends are small.
+// The resize fails where the player can see it and the picture stays.
+TEST_F(Picture, AResizeThatCannotWorkKeepsThePicture) {
+  ASSERT_EQ(load_bytes("thin.bmp", bmp(1, 40000)), 1);
+  const std::vector<uint8_t> before = current_pixels();
+  pic_test::messages().clear();
+  EXPECT_EQ(pic_resize(60000, 1, 1), 0);
+  ASSERT_NE(pic_current(), nullptr);
+  EXPECT_EQ(pic_current()->width, 1);
+  EXPECT_EQ(pic_current()->height, 40000);
+  EXPECT_EQ(current_pixels(), before);
+  EXPECT_TRUE(told("resample: no room to scale the picture"));
+  // The same picture made smaller works and says so.
+  EXPECT_EQ(pic_resize(1, 400, 1), 1);
+  EXPECT_EQ(pic_current()->height, 400);
 }
 
 TEST_F(Picture, SizesBeyondTheLimitAreRefused) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -23,6 +25,37 @@ Taps taps(int dst, int src, int mode, int i) {
   return t;
 }
 
+// The taps as the rule is written, worked out here without the scaler: the
+// kernel stretched by the reduction, its support widened by the same factor,
+// weights truncated to 16.16 with the rounding left to the strongest tap, and
+// taps outside the picture mirrored at its edges.
+Taps rule_taps(int dst, int src, int mode, int i) {
+  const double pi = 3.14159265358979323846;
+  auto sinc = [pi](double u) { return u == 0 ? 1.0 : std::sin(pi * u) / (pi * u); };
+  auto kernel = [&](double x) {
+    double t = std::fabs(x);
+    if (mode == RESAMPLE_HERMITE) return t < 1 ? (2 * t - 3) * t * t + 1 : 0.0;
+    return t < 3 ? sinc(t) * sinc(t / 3) : 0.0;
+  };
+  const double support = mode == RESAMPLE_HERMITE ? 1 : 3, s = static_cast<double>(dst) / src;
+  const double centre = i / s, half = s >= 1 ? support : support / s;
+  Taps t;
+  int sum = 0, strongest = 0;
+  for (int j = static_cast<int>(std::ceil(centre - half)); j <= static_cast<int>(std::floor(centre + half));
+       j++) {
+    double w = s >= 1 ? kernel(centre - j) : kernel((centre - j) * s) * s;
+    int fixed = static_cast<int>(w * 65536);
+    int at = j < 0 ? -j : j >= src ? 2 * src - j - 1 : j;
+    if (at < 0 || at >= src) at = static_cast<int>(centre);
+    t.source.push_back(at);
+    t.weight.push_back(fixed);
+    sum += fixed;
+    if (fixed > t.weight[static_cast<size_t>(strongest)]) strongest = static_cast<int>(t.weight.size()) - 1;
+  }
+  t.weight[static_cast<size_t>(strongest)] += 65536 - sum;
+  return t;
+}
+
 TEST(Resample, EveryTapListSumsToExactly65536) {
   const int sizes[][2] = {{10, 100}, {100, 10}, {7, 3},   {3, 7}, {1900, 3000},
                           {1, 50},   {50, 1},   {13, 13}, {2, 1}};
@@ -38,6 +71,9 @@ TEST(Resample, EveryTapListSumsToExactly65536) {
           ASSERT_LT(t.source[k], s[1]);
         }
         ASSERT_EQ(sum, 65536) << "mode " << mode << " " << s[1] << " -> " << s[0] << " at " << i;
+        Taps r = rule_taps(s[0], s[1], mode, i);
+        ASSERT_EQ(t.source, r.source) << "mode " << mode << " " << s[1] << " -> " << s[0] << " at " << i;
+        ASSERT_EQ(t.weight, r.weight) << "mode " << mode << " " << s[1] << " -> " << s[0] << " at " << i;
       }
 }
 
@@ -56,6 +92,12 @@ TEST(Resample, TapListsByHand) {
   // A one-pixel source mirrors outside itself: those taps take the centre.
   t = taps(3, 1, RESAMPLE_LANCZOS, 2);
   for (int s : t.source) EXPECT_EQ(s, 0);
+  // Halving 4 pixels with Hermite: the kernel is stretched to twice its width
+  // and scaled by a half, so the neighbours take 2t^3 - 3t^2 + 1 at t = 1/2,
+  // times 1/2: a quarter each, the centre a half.
+  t = taps(2, 4, RESAMPLE_HERMITE, 1);
+  EXPECT_EQ(t.source, (std::vector<int>{0, 1, 2, 3, 3}));
+  EXPECT_EQ(t.weight, (std::vector<int>{0, 16384, 32768, 16384, 0}));
   EXPECT_EQ(img_resample_taps(4, 2, 5, 0, nullptr, nullptr, 0), 0);
 }
 
@@ -91,7 +133,7 @@ std::vector<int> reference(const IMG* src, int w, int h, int mode) {
   std::vector<int> tmp(static_cast<size_t>(w) * sh * cb), out(static_cast<size_t>(w) * h * cb);
   for (int y = 0; y < sh; y++)
     for (int x = 0; x < w; x++) {
-      Taps t = taps(w, sw, mode, x);
+      Taps t = rule_taps(w, sw, mode, x);
       for (int c = 0; c < cb; c++) {
         long sum = 0;
         for (size_t k = 0; k < t.weight.size(); k++)
@@ -101,7 +143,7 @@ std::vector<int> reference(const IMG* src, int w, int h, int mode) {
     }
   for (int x = 0; x < w * cb; x++)
     for (int y = 0; y < h; y++) {
-      Taps t = taps(h, sh, mode, y);
+      Taps t = rule_taps(h, sh, mode, y);
       long sum = 0;
       for (size_t k = 0; k < t.weight.size(); k++)
         sum += static_cast<long>(tmp[t.source[k] * w * cb + x]) * t.weight[k];
@@ -126,6 +168,27 @@ TEST_F(Resampling, FilteredModesFollowTheRule) {
     EXPECT_EQ(bytes(dst), reference(src, c.w, c.h, c.mode))
         << c.sw << "x" << c.sh << " -> " << c.w << "x" << c.h;
   }
+}
+
+// Small pictures worked out by hand from the kernels.
+TEST_F(Resampling, PicturesWorkedOutByHand) {
+  IMG* row = make(4, 1, IMG_8BIT, 0);
+  const uint8_t v[4] = {0, 100, 200, 40};
+  std::memcpy(img_pixels(row), v, 4);
+  // Halved with Hermite (weights a quarter, a half, a quarter; pixel 0's left
+  // neighbour is the mirror of pixel 1): 0.25 * 100 + 0.5 * 0 + 0.25 * 100 = 50
+  // and 0.25 * 100 + 0.5 * 200 + 0.25 * 40 = 135.
+  IMG* half = make(2, 1, IMG_8BIT, 9);
+  img_resample(half, row, 1);
+  EXPECT_EQ(bytes(half), (std::vector<int>{50, 135}));
+  // Doubled with Hermite: the in-between pixels are the means, the last one
+  // sits half-way past the edge and meets its own mirror.
+  IMG* pair = make(2, 1, IMG_8BIT, 0);
+  img_pixels(pair)[0] = 10;
+  img_pixels(pair)[1] = 91;
+  IMG* four = make(4, 1, IMG_8BIT, 9);
+  img_resample(four, pair, 1);
+  EXPECT_EQ(bytes(four), (std::vector<int>{10, 51, 91, 91}));  // 50.5 rounds up
 }
 
 TEST_F(Resampling, FlatPicturesStayExactlyFlat) {
@@ -154,7 +217,7 @@ TEST_F(Resampling, LanczosOvershootIsClamped) {
   EXPECT_EQ(got, reference(src, 32, 1, RESAMPLE_LANCZOS));
   // Ringing below 0 and above 255 ends at the limits instead of wrapping round.
   auto raw = [&](int x) {
-    Taps t = taps(32, 8, RESAMPLE_LANCZOS, x);
+    Taps t = rule_taps(32, 8, RESAMPLE_LANCZOS, x);
     long sum = 0;
     for (size_t k = 0; k < t.weight.size(); k++) sum += img_pixels(src)[t.source[k]] * t.weight[k];
     return sum;

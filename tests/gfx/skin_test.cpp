@@ -235,6 +235,18 @@ TEST_F(Skin, FrameEdgeCases) {
   EXPECT_EQ(piece_at(14, 16), -1);
 }
 
+// A sheet member cut short by less than the allocator rounds its block up
+// still reads as damaged: the member's own length is what counts.
+TEST_F(Skin, ASheetCutShortEndsTheGame) {
+  std::string whole = gfx_test::slurp("pack/img/active.img");
+  std::ofstream("pack/img/active.img", std::ios::binary | std::ios::trunc)
+      << whole.substr(0, whole.size() - 2);
+  while (cache_release_lru() != 0) {
+  }
+  frame(0);
+  EXPECT_EXIT(ge_draw_frame(0, 10, 10, 60, 40), ::testing::ExitedWithCode(1), "skin sheet .* is damaged");
+}
+
 TEST_F(Skin, TitleBarAssembly) {
   // Runs of pieces along the bar, 120 wide: (piece, first x). -1: left undrawn
   // (the caption buttons go there).

@@ -2,13 +2,18 @@
 // game's glyph sheets, and the same layout with platform fonts.
 #include "gfx/text.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gfx/ftfont.h"
 #include "tests/gfx/screen_fixture.h"
+#include "tests/gfx/strike_font.h"
 
 namespace {
 
@@ -65,6 +70,40 @@ TEST_F(Text, BitmapFontsAreTheGlyphSheets) {
     EXPECT_EQ(w.f.last_code, 127);
   }
   EXPECT_EQ(font_text.kind, FONT_KIND_PLATFORM);
+}
+
+// Black text on white is the glyph sheet itself: each glyph's rectangle of the
+// coverage sheet, darkened into the screen as 255 - coverage, laid side by
+// side with the letter spacing between, and nothing else touched.
+TEST_F(Text, DrawnTextIsTheGlyphSheet) {
+  const std::string sheet = gfx_test::slurp(VINDRAL_BINARY_DIR "/assets/pack/img/font15.img");
+  const std::string table = gfx_test::slurp(VINDRAL_BINARY_DIR "/assets/pack/img/font15.glyphs");
+  auto u16 = [](const std::string& b, size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+  };
+  auto i32 = [&](size_t at) { return u16(sheet, at) | u16(sheet, at + 2) << 16; };
+  ASSERT_EQ(i32(12), 1) << "a coverage sheet";
+  const int data = i32(16), pitch = i32(20), height = 18, spacing = 1;
+  const char* text = "Ag~";
+  std::vector<uint32_t> want(static_cast<size_t>(screen.width) * screen.height, 0xFFFFFF);
+  int pen = 6;
+  const int top = 5;
+  for (const char* c = text; *c != 0; c++) {
+    size_t e = static_cast<size_t>(*c - 32) * 6;
+    int sx = u16(table, e), sy = u16(table, e + 2), w = u16(table, e + 4);
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < w; x++) {
+        int m = static_cast<uint8_t>(sheet[static_cast<size_t>(data + (sy + y) * pitch + sx + x)]);
+        want[static_cast<size_t>((top + y) * screen.width + pen + x)] =
+            static_cast<uint32_t>(255 - m) * 0x010101u;
+      }
+    pen += w + spacing;
+  }
+  auto got = drawn([&] {
+    text_set_font(&font_medium, 0x000000, COLOR_NONE);
+    text_draw(text, 6, top);
+  });
+  EXPECT_EQ(got, want);
 }
 
 TEST_F(Text, LineBreaking) {
@@ -343,6 +382,46 @@ TEST(PlatformFont, FamiliesStylesAndCharacterSets) {
   for (io_font* f : {mono, sans, bold, cell}) io_gdi_delete_font(f);
   EXPECT_EQ(io_gdi_font_count(), 0);
   EXPECT_EQ(io_mem_get_count() - io_mem_free_count(), blocks);
+}
+
+// A face whose glyph comes as a one-bit embedded strike at the size asked
+// for: the glyph is drawn as full coverage, where the strike's metrics put it.
+TEST_F(Text, OneBitStrikesOfAPlatformFontAreDrawn) {
+  char path[] = "/tmp/vindral-strike-XXXXXX.ttf";
+  int fd = mkstemps(path, 4);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << strike_font::file();
+  ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path)));
+  io_font* f = io_gdi_create_font(-strike_font::kPpem, FF_SWISS, 0, strike_font::kFamily);
+  io_font_metrics m;
+  io_gdi_font_metrics(f, &m);
+  EXPECT_EQ(m.ascent, strike_font::kAscent) << "the strike's face was not the one found";
+  EXPECT_EQ(io_gdi_advance(f, 'A'), strike_font::kAdvance);
+
+  frame(0xFFFFFF);
+  io_gdi_draw_glyph(f, 'A', 20, 30, 0x000000);
+  const int left = 20 + strike_font::kBearingX, top = 30 + strike_font::kAscent - strike_font::kBearingY;
+  int wrong = 0;
+  for (int y = 0; y < screen.height; y++)
+    for (int x = 0; x < screen.width; x++) {
+      bool inside =
+          x >= left && x < left + strike_font::kBlockW && y >= top && y < top + strike_font::kBlockH;
+      wrong += at(x, y) != (inside ? 0x000000u : 0xFFFFFFu);
+    }
+  EXPECT_EQ(wrong, 0);
+  io_gdi_delete_font(f);
+  // Asked for bold, the strike is made bolder, and still drawn in full.
+  f = io_gdi_create_font(-strike_font::kPpem, FF_SWISS | FONT_BOLD, 0, strike_font::kFamily);
+  io_video_end_paint();
+  frame(0xFFFFFF);
+  io_gdi_draw_glyph(f, 'A', 20, 30, 0x000000);
+  int black = 0;
+  for (int y = 0; y < screen.height; y++)
+    for (int x = 0; x < screen.width; x++) black += at(x, y) == 0;
+  EXPECT_GT(black, strike_font::kBlockW * strike_font::kBlockH);
+  io_gdi_delete_font(f);
+  std::remove(path);
 }
 
 TEST_F(Text, UnderlinedFontsDrawALineUnderEachLine) {

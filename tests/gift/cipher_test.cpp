@@ -75,33 +75,34 @@ TEST(Blowfish, ThePresentsKeyIsFixed) {
 }
 
 // 1030 bytes: a first piece of 128 whole blocks, then a piece of 6 bytes copied.
+// The expected blocks come from another Blowfish (OpenSSL's bf-ecb with this
+// 16-byte key, fed each 4-byte half byte-reversed, since the game reads its
+// halves little-endian), not from the cipher under test.
 TEST_F(Scratch, AFileIsCipheredBlockByBlockWithTheShortEndCopied) {
   Bytes plain(1030);
   for (size_t i = 0; i < plain.size(); i++) plain[i] = static_cast<uint8_t>(i * 31 + 7);
   spill(path("plain"), plain);
-  uint8_t key[GIFT_KEY_SIZE];
-  gift_key(key);
-  ASSERT_EQ(gift_encipher_file(path("coded").c_str(), path("plain").c_str(), key), 1);
+  std::vector<uint8_t> key = hex("0123456789ABCDEFFEDCBA9876543210");
+  ASSERT_EQ(key.size(), static_cast<size_t>(GIFT_KEY_SIZE));
+  ASSERT_EQ(gift_encipher_file(path("coded").c_str(), path("plain").c_str(), key.data()), 1);
   Bytes coded = slurp(path("coded"));
   ASSERT_EQ(coded.size(), plain.size());
-  // Each block is the block cipher of the plain block, halves little-endian.
-  blowfish_init(key, GIFT_KEY_SIZE);
-  int whole = 0;
-  for (size_t at = 0; at + 8 <= 1024; at += 8, whole++) {
-    uint32_t l, r, cl, cr;
-    std::memcpy(&l, &plain[at], 4);
-    std::memcpy(&r, &plain[at + 4], 4);
-    std::memcpy(&cl, &coded[at], 4);
-    std::memcpy(&cr, &coded[at + 4], 4);
-    blowfish_encrypt_block(&l, &r);
-    ASSERT_EQ(l, cl) << at;
-    ASSERT_EQ(r, cr) << at;
-  }
-  EXPECT_EQ(whole, 128);
+  const struct {
+    size_t at;
+    const char* block;
+  } blocks[] = {
+      {0, "B81E02461145D643"}, {8, "D36F7C81292D08BA"}, {16, "236448855E0B173A"}, {1016, "A64E964F2E235DF5"}};
+  for (const auto& b : blocks)
+    EXPECT_EQ(Bytes(coded.begin() + static_cast<std::ptrdiff_t>(b.at),
+                    coded.begin() + static_cast<std::ptrdiff_t>(b.at + 8)),
+              hex(b.block))
+        << b.at;
   EXPECT_TRUE(std::equal(plain.begin() + 1024, plain.end(), coded.begin() + 1024)) << "the last 6 bytes stay";
   // And back.
-  EXPECT_EQ(deciphered(coded), std::string(plain.begin(), plain.end()));
-  EXPECT_EQ(gift_encipher_file(path("x").c_str(), path("missing").c_str(), key), 0);
+  blowfish_init(key.data(), GIFT_KEY_SIZE);
+  gift_cipher_memory(coded.data(), static_cast<long>(coded.size()), 1);
+  EXPECT_EQ(coded, plain);
+  EXPECT_EQ(gift_encipher_file(path("x").c_str(), path("missing").c_str(), key.data()), 0);
 }
 
 TEST(Script, MessagesBecomeOneLine) {

@@ -133,8 +133,14 @@ TEST_F(Audio, DamagedWavesAreRefused) {
   EXPECT_EQ(io_play_sound(wave.data(), 8), 0);
   std::string junk = "RIFF\x10\0\0\0JUNKJUNKJUNKJUNK";
   EXPECT_EQ(io_play_sound(junk.data(), junk.size()), 0);
-  std::string cut = wave.substr(0, 40);  // the header promises more than there is
-  io_play_sound(cut.data(), cut.size());
+  // Cut inside the data chunk's header, and cut after a few samples: the
+  // headers promise more than there is, and neither is played.
+  for (size_t keep : {size_t{40}, size_t{44 + 100}}) {
+    std::string cut = wave.substr(0, keep);
+    EXPECT_EQ(io_play_sound(cut.data(), cut.size()), 0) << keep;
+    EXPECT_EQ(io_sound_playing(), 0) << keep;
+  }
+  EXPECT_EQ(io_play_sound(wave.data(), wave.size()), 1) << "the whole wave plays";
   EXPECT_EQ(io_play_sound(nullptr, 0), 0);
 }
 

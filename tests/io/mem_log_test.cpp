@@ -39,23 +39,31 @@ TEST(Mem, ZeroSizeAndNullAreNotCounted) {
   EXPECT_EQ(io_mem_size(nullptr), 0u);
 }
 
+// The reserve lets go of two files and then has none left; each call says so
+// on the error stream, which the death test reads with the fatal message.
 int g_released = 0;
-int release_twice() { return ++g_released <= 2 ? 1 : 0; }
+int release_twice() {
+  int n = ++g_released;
+  std::fprintf(stderr, "release %i: %s\n", n, n <= 2 ? "freed" : "none left");
+  return n <= 2 ? 1 : 0;
+}
 
 TEST(MemDeath, AnImpossibleSizeReleasesCachedFilesThenIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* released = "release 1: freed\nrelease 2: freed\nrelease 3: none left\n.*";
   EXPECT_EXIT(
       {
         io_mem_set_release_hook(release_twice);
         io_mem_alloc(SIZE_MAX / 2);
       },
-      ::testing::ExitedWithCode(1), "io_mem_alloc: no memory");
+      ::testing::ExitedWithCode(1), std::string(released) + "io_mem_alloc: no memory");
   EXPECT_EXIT(
       {
+        io_mem_set_release_hook(release_twice);
         void* p = io_mem_alloc(8);
         io_mem_realloc(p, SIZE_MAX / 2);
       },
-      ::testing::ExitedWithCode(1), "io_mem_realloc: no memory");
+      ::testing::ExitedWithCode(1), std::string(released) + "io_mem_realloc: no memory");
 }
 
 // Each test writes its log in a directory of its own (tests run side by side).

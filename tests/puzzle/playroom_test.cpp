@@ -5,7 +5,9 @@
 // secret until finished, and a frame of a game in progress saved for a look
 // (screenshots/playroom_game.bmp in the build directory).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -389,6 +391,29 @@ TEST_F(PlayRoom, ClosingAndOpeningAgainResumesTheGame) {
   ASSERT_EQ(save_read_header("Harbour", id_, &h), 1);
   EXPECT_EQ(h.elapsed, elapsed + 3);
   EXPECT_EQ(h.percent, connected_percent());
+}
+
+// The second opening of a box takes its cut from the cache: the cache file is
+// read, not cut and written again (a cache that never loads would replace it).
+TEST_F(PlayRoom, TheSecondOpeningUsesTheCutCache) {
+  open_new("Meadow");
+  std::vector<int> shapes;
+  for (int i = 0; i < piece_count(); i++) shapes.push_back(pieces()[i].shape);
+  playroom_close();
+  const char* cache = "sfiles/temp/Meadow.tmp";
+  ASSERT_TRUE(io_exists(cache));
+  const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  std::filesystem::last_write_time(cache, long_ago);
+  struct stat before;
+  ASSERT_EQ(stat(cache, &before), 0);
+
+  ASSERT_EQ(playroom_open("Meadow"), 1);
+  struct stat after;
+  ASSERT_EQ(stat(cache, &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the cut cache was written again";
+  EXPECT_EQ(std::filesystem::last_write_time(cache), long_ago) << "the cut cache was written again";
+  ASSERT_EQ(piece_count(), static_cast<int>(shapes.size()));
+  for (int i = 0; i < piece_count(); i++) EXPECT_EQ(pieces()[i].shape, shapes[static_cast<size_t>(i)]) << i;
 }
 
 TEST_F(PlayRoom, DamagedFilesGiveAFreshCutAndAFreshGame) {

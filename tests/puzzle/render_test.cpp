@@ -223,7 +223,10 @@ TEST_F(Pieces, RightAngleShortCutsLandWhereFixedPointStepsDo) {
       piece_update_rects(&p);
       for (int which = 0; which < 2; which++) {
         std::vector<uint8_t> frames[3];
+        int64_t short_cuts[3] = {};  // spans drawn with whole-pixel steps, by way
         for (int way = 0; way < 3; way++) {
+          int64_t whole0, all0, whole1, all1;
+          render_span_counts(&whole0, &all0);
           io_invalidate(0, 0, kW, kH);
           io_video_begin_paint();
           clear();
@@ -241,12 +244,17 @@ TEST_F(Pieces, RightAngleShortCutsLandWhereFixedPointStepsDo) {
             piece_draw(&p, which);
           }
           frames[way] = screen_bytes();
+          render_span_counts(&whole1, &all1);
+          short_cuts[way] = whole1 - whole0;
           io_flush_tiles();
           io_video_end_paint();
         }
         std::string what =
             "angle " + std::to_string(angle) + (selected ? " selected" : "") + (which ? " shadow" : " piece");
         EXPECT_TRUE(frames[0] == frames[1]) << what << ": whole-pixel steps";
+        // The comparison above means something only if the short cut ran.
+        EXPECT_EQ(short_cuts[0], 0) << what;
+        EXPECT_GT(short_cuts[1], 20) << what << ": the whole-pixel routine drew the rows";
         EXPECT_TRUE(frames[0] == frames[2]) << what << ": mask rows";
         int changed = 0;
         for (int y = 0; y < kH; y++)

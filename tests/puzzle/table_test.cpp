@@ -450,12 +450,30 @@ TEST_F(Road, AQuickClickCarriesUntilTheNextClick) {
   step_ms(40);  // a tick applies the move
   EXPECT_EQ(p.x, x0 + 40);
   EXPECT_EQ(p.y, y0 + 30);
-  // The lifted piece is drawn with its shadow over the table.
+  // The lifted piece is drawn with its shadow over the table: against the
+  // same place once it is put down, the piece's middle is the same, and
+  // outside its rectangle the shadow, moved down and to the right by the
+  // lift, darkens what lies there.
   harness::step();
+  const int32_t r[4] = {p.shadow_rect[0], p.shadow_rect[1], p.shadow_rect[2], p.shadow_rect[3]};
+  const int32_t body[4] = {p.rect[0], p.rect[1], p.rect[2], p.rect[3]};
+  const uint32_t lifted_middle = harness::pixel(m.x + 40, m.y + 30);
+  std::vector<uint32_t> lifted;
+  for (int y = r[1]; y <= r[3]; y++)
+    for (int x = r[0]; x <= r[2]; x++) lifted.push_back(harness::pixel(x, y));
   down(m.x + 40, m.y + 30);
   EXPECT_EQ(p.carried, 0);
   EXPECT_EQ(p.lift, 0);
   EXPECT_EQ(window_capture_mode(), CAPTURE_NONE);
+  EXPECT_EQ(harness::pixel(m.x + 40, m.y + 30), lifted_middle);
+  int darker = 0;
+  auto sum = [](uint32_t c) { return static_cast<int>((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF)); };
+  for (int y = r[1], k = 0; y <= r[3]; y++)
+    for (int x = r[0]; x <= r[2]; x++, k++) {
+      if (x >= body[0] && x <= body[2] && y >= body[1] && y <= body[3]) continue;
+      darker += sum(lifted[static_cast<size_t>(k)]) < sum(harness::pixel(x, y)) - 30;
+    }
+  EXPECT_GT(darker, 20) << "the shadow falls down and to the right of the lifted piece";
   up(m.x + 40, m.y + 30);
   EXPECT_EQ(p.x, x0 + 40);
 

@@ -346,9 +346,29 @@ TEST_F(Gallery, TheNewPictureFrameTradesWholeRecordsWithThePointedFrame) {
   EXPECT_EQ(gallery_slot(19)->count, 48);
   EXPECT_EQ(gallery_temp()->picture, nullptr);
   EXPECT_STREQ(gallery_temp()->name, "");
-  // Swapping two empty frames does nothing.
-  g3d_pick_at(0, 0);
+  // Swapping two empty frames (another frame in view, the new-picture frame
+  // just emptied) does nothing.
+  const g3d_column* cols = g3d_columns();
+  int other = -1;
+  for (int c = 0; c < g3d_view_width() && other < 0; c++) {
+    double cell_x;
+    int s = g3d_column_slot(&cols[c], &cell_x);
+    if (s >= 0 && s != 19 && cell_x > 30 && cell_x < 34) {
+      g3d_pick_at(c, g3d_view_height() / 2);
+      other = s;
+    }
+  }
+  ASSERT_GE(other, 0) << "another frame in view";
+  ASSERT_EQ(g3d_pointed_slot(), other);
+  ASSERT_EQ(gallery_slot(other)->picture, nullptr);
   gallery_swap();
+  EXPECT_EQ(g3d_pointed_slot(), other);
+  EXPECT_EQ(gallery_slot(other)->picture, nullptr);
+  EXPECT_STREQ(gallery_slot(other)->name, "");
+  EXPECT_EQ(gallery_temp()->picture, nullptr);
+  EXPECT_STREQ(gallery_temp()->name, "");
+  EXPECT_EQ(gallery_slot(19)->picture, harbour);
+  EXPECT_STREQ(gallery_info_text(), lt_get(310));
   // Taken down and hung again.
   face_slot_19();
   gallery_take();

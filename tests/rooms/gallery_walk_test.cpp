@@ -3,7 +3,9 @@
 // arrow keys and the mouse, and the gallery saved on leaving and found again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "io/app.h"
 #include "rooms/gallery.h"
@@ -80,14 +82,66 @@ TEST_F(GalleryWalk, AFinishedPictureIsHungWithAClickAndKeptWhenTheGallerySaves) 
   ASSERT_GE(column, 0);
   int x, y;
   view_point(column, g3d_view_height() / 2, &x, &y);
-  uint32_t before = harness::pixel(x, y);
   click(x, y);
   ASSERT_NE(gallery_slot(slot)->picture, nullptr) << slot;
   EXPECT_EQ(gallery_temp()->picture, nullptr);
   frames(2);
-  EXPECT_NE(harness::pixel(x, y), before);
+  // It hangs the right way round in its own frame: every view column across
+  // the frame shows the picture column under it (a quarter of a map unit per
+  // texel, the picture centred in the 256 texels of the cell), each row a
+  // nearest-neighbour pick of the picture's rows over its projected height.
+  const IMG* pic = gallery_slot(slot)->picture;
+  const g3d_column* cols = g3d_columns();
+  const int H = g3d_view_height();
+  int checked = 0, wrong = 0;
+  for (int c = 0; c < g3d_view_width(); c++) {
+    double cell_x;
+    if (g3d_column_slot(&cols[c], &cell_x) != slot) continue;
+    int pc = static_cast<int>(std::floor(4 * cell_x)) - (G3D_CELL_TEXELS - pic->width) / 2;
+    int ph = cols[c].height * pic->height / G3D_CELL_TEXELS;
+    if (pc < 0 || pc >= pic->width || ph <= 2) continue;
+    int top = (H - ph) / 2;
+    int64_t step = (static_cast<int64_t>(pic->height) << 16) / ph;
+    for (int r : {top, H / 2, top + ph - 1}) {
+      const uint8_t* p =
+          img_pixels(pic) + ((static_cast<int64_t>(r - top) * step) >> 16) * pic->pitch + 3 * pc;
+      int sx, sy;
+      view_point(c, r, &sx, &sy);
+      wrong += harness::pixel(sx, sy) != static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
+      checked++;
+    }
+  }
+  EXPECT_GT(checked, 60);
+  EXPECT_EQ(wrong, 0);
   EXPECT_NE(std::strstr(gallery_info_text(), "Harbour"), nullptr);
   EXPECT_NE(std::strstr(gallery_info_text(), "1:2:05"), nullptr);
+  // A click on an empty frame with nothing waiting in the new-picture frame
+  // swaps two empty frames: nothing is asked, nothing moves or is repainted.
+  int empty = -1, empty_column = -1;
+  for (int c = 0; c < g3d_view_width() && empty < 0; c++) {
+    double cell_x;
+    int s = g3d_column_slot(&cols[c], &cell_x);
+    if (s >= 0 && s != slot && cell_x > 30 && cell_x < 34 && gallery_slot(s)->picture == nullptr)
+      empty = s, empty_column = c;
+  }
+  ASSERT_GE(empty, 0) << "an empty frame in view";
+  std::vector<uint32_t> view_before;
+  int vx0, vy0;
+  view_point(0, 0, &vx0, &vy0);
+  for (int r = 0; r < H; r++)
+    for (int c = 0; c < g3d_view_width(); c++) view_before.push_back(harness::pixel(vx0 + c, vy0 + r));
+  answers({yes()});
+  view_point(empty_column, H / 2, &x, &y);
+  click(x, y);
+  frames(2);
+  EXPECT_TRUE(asked().empty());
+  EXPECT_EQ(gallery_slot(empty)->picture, nullptr);
+  EXPECT_EQ(gallery_temp()->picture, nullptr);
+  EXPECT_EQ(gallery_slot(slot)->picture, pic);
+  std::vector<uint32_t> view_after;
+  for (int r = 0; r < H; r++)
+    for (int c = 0; c < g3d_view_width(); c++) view_after.push_back(harness::pixel(vx0 + c, vy0 + r));
+  EXPECT_TRUE(view_after == view_before) << "the view changed";
 
   // Save and leave: nothing waits in the new-picture frame, so nothing is asked.
   answers({});

@@ -85,10 +85,17 @@ TEST_F(PanelsLook, EveryPanelKindOnTheDesktop) {
   script(join({{[] { modal::type("Autumn lake"); }}, idle(40), {[&] {
                  io_dispatch_event(EV_FRAME, 0, 0, 0);
                  saved = harness::save_bmp(VINDRAL_BINARY_DIR "/screenshots/panels_input.bmp");
-                 // The field shows dark text on its light ground, inside the box.
+                 // The field (300 x 25 at 10, 23 of the box) shows the name as
+                 // dark ink at its left on the light ground, and nothing further on.
                  int x, y;
                  window_get_screen_pos(inputbox_window(), &x, &y);
-                 EXPECT_LT(luminance(harness::pixel(x + 10 + 150, y + 23 + 12)), 765u);
+                 int ink_at_left = 0, ink_further = 0;
+                 for (int row = y + 23 + 3; row < y + 23 + 22; row++)
+                   for (int col = x + 10 + 3; col < x + 10 + 296; col++)
+                     if (luminance(harness::pixel(col, row)) < 384)
+                       (col < x + 10 + 100 ? ink_at_left : ink_further)++;
+                 EXPECT_GT(ink_at_left, 60) << "the typed name is drawn";
+                 EXPECT_EQ(ink_further, 0);
                  modal::press(SDLK_RETURN);
                }}}));
   EXPECT_EQ(inputbox_run("Name of the puzzle", name, sizeof name, 0), 1);
