@@ -143,13 +143,16 @@ int main(int argc, char** argv) {
   save_header header;
   // The pieces as the play room last left them: the cut, then the saved game.
   table_set_size(width, height);  // the saved game keeps places about the table's middle
-  if (!box_read(argv[2], id, &desc, 0) || !cut_cache_read(argv[2], id) || !save_read(argv[2], id, &header)) {
-    std::fprintf(stderr, "e2e_spots: no cut or saved game of %s\n", argv[2]);
+  if (!box_read(argv[2], id, &desc, 0) || !cut_cache_read(argv[2], id)) {
+    std::fprintf(stderr, "e2e_spots: no cut of %s\n", argv[2]);
     return 2;
   }
   *puzzle_current() = desc;
-  // The game settled them on its table before it saved them.
-  pieces_bind_shapes();
+  pieces_bind_shapes();  // groups are laid out from the picture places
+  if (!save_read(argv[2], id, &header)) {
+    std::fprintf(stderr, "e2e_spots: no saved game of %s\n", argv[2]);
+    return 2;
+  }
   if (std::strcmp(argv[5], "pick") == 0) return pick();
   if (std::strcmp(argv[5], "check") == 0 && argc == 9) return check(std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8]));
   return 2;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -135,6 +136,11 @@ std::vector<Lie> lies() {
     out.push_back({p.x, p.y, p.angle, p.group});
   }
   return out;
+}
+
+std::vector<char> bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<int> stacking() {
@@ -405,11 +411,31 @@ TEST_F(PlayRoom, DamagedFilesGiveAFreshCutAndAFreshGame) {
   std::fwrite(other, sizeof other, 1, f);
   io_fclose(f);
 
+  const std::vector<char> foreign = bytes("sfiles/qs/Orchard.qsv");
+  // The saved game that cannot be resumed is kept aside and the player told.
+  std::string told;
+  script(join({idle(3), {[&] {
+                           if (window_get_modal() == msgbox_window()) told = msgbox_current_text();
+                         },
+                         [] { modal::press(SDLK_RETURN); }}}));
   ASSERT_EQ(playroom_open("Orchard"), 1);
   EXPECT_EQ(piece_count(), 6);
   EXPECT_EQ(playroom_header()->elapsed, 0);
   for (int i = 0; i < piece_count(); i++) EXPECT_EQ(pieces()[i].group, -1);
   EXPECT_GT(std::filesystem::file_size("sfiles/temp/Orchard.tmp"), 100u) << "the cut was cached again";
+  EXPECT_NE(told.find("sfiles/qs/Orchard.1.old"), std::string::npos) << told;
+  EXPECT_FALSE(window_in_modal());
+  playroom_close();
+  EXPECT_EQ(bytes("sfiles/qs/Orchard.1.old"), foreign) << "kept as it was";
+  EXPECT_TRUE(io_exists("sfiles/qs/Orchard.qsv")) << "the new game is saved beside it";
+  // A second one that cannot be resumed never takes the first one's place.
+  std::filesystem::copy_file("sfiles/qs/Orchard.1.old", "sfiles/qs/Orchard.qsv",
+                             std::filesystem::copy_options::overwrite_existing);
+  script(join({idle(3), {[] { modal::press(SDLK_RETURN); }}}));
+  ASSERT_EQ(playroom_open("Orchard"), 1);
+  playroom_close();
+  EXPECT_EQ(bytes("sfiles/qs/Orchard.1.old"), foreign);
+  EXPECT_EQ(bytes("sfiles/qs/Orchard.2.old"), foreign);
 
   // A cut cache that names the box but holds the cut of a larger picture (a
   // file copied by hand) is cut again rather than drawn from outside the picture.
