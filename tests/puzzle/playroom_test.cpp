@@ -472,6 +472,109 @@ TEST_F(PlayRoom, ALargePictureIsScaledToTheScreenAndNotCached) {
   EXPECT_EQ(playroom_thumbnail()->width, 43 * (693 / 43));
 }
 
+// A game played on a large screen, where the picture fits, and resumed on
+// smaller ones, where it is scaled down: the same pieces at every size, every
+// group joined without gaps, and back on the large screen every piece where
+// it was.
+TEST_F(PlayRoom, AGameMovesBetweenScreenSizesWithoutGaps) {
+  const std::string home = harness::home();
+  harness::stop(true);
+  ASSERT_TRUE(harness::start({"-window", "1920x1080"}, home));
+  BoxSpec spec;
+  spec.width = 1600;
+  spec.height = 900;
+  spec.piece_size = 200;
+  spec.jitter = 20;
+  open_new("Valley", spec);
+  ASSERT_EQ(playroom_scaled(), 0);
+  assemble(5);
+  const std::vector<Lie> played = lies();
+  int grouped = 0;
+  for (const Lie& l : played) grouped += l.group != -1;
+  ASSERT_GE(grouped, 5);
+  struct Size {
+    const char* size;
+    int scaled;
+  } sizes[] = {{"1366x768", 1}, {"1024x768", 1}, {"1920x1080", 0}};
+  for (const Size& z : sizes) {
+    SCOPED_TRACE(z.size);
+    harness::stop(true);  // the table goes down and the game is saved
+    ASSERT_TRUE(harness::start({"-window", z.size}, home));
+    ASSERT_EQ(playroom_open("Valley"), 1);
+    EXPECT_EQ(playroom_scaled(), z.scaled);
+    ASSERT_EQ(piece_count(), 32) << "the box's columns and rows at every size";
+    int together = 0;
+    for (int i = 0; i < piece_count(); i++) {
+      const piece& p = pieces()[i];
+      if (p.group == -1) continue;
+      together++;
+      const piece& a = pieces()[p.group];
+      io_point off = rotate_point_int({p.pic_x - a.pic_x, p.pic_y - a.pic_y}, a.angle);
+      EXPECT_EQ(p.x, a.x + off.x) << "piece " << i;
+      EXPECT_EQ(p.y, a.y + off.y) << "piece " << i;
+      EXPECT_EQ(p.angle, a.angle) << "piece " << i;
+    }
+    EXPECT_EQ(together, grouped);
+  }
+  EXPECT_TRUE(lies() == played) << "every piece where it was";
+}
+
+// New games are dealt where the player can reach every piece: wholly on the
+// table, below the title strip, clear of the control panel and the picture
+// window, turned or not; with a picture window that leaves too little room,
+// still never under the control panel.
+TEST_F(PlayRoom, PiecesAreDealtWhereThePlayerCanReachThem) {
+  struct Case {
+    const char* size;
+    int rotate, zoom;
+    bool clear_of_picture;
+  } cases[] = {{"800x600", 0, 2, true},  {"800x600", 1, 2, true},    {"1024x768", 0, 2, true},
+               {"1024x768", 1, 2, true}, {"1920x1080", 0, 2, true}, {"1920x1080", 1, 2, true},
+               {"800x600", 1, 4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.size) + (c.rotate ? " turned" : " upright") + " zoom " + std::to_string(c.zoom));
+    ASSERT_TRUE(harness::start({"-window", c.size}));
+    BoxSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.piece_size = 40;
+    spec.rotate = c.rotate;
+    spec.jitter = 20;
+    write_box("Dealt", spec, id_);
+    ASSERT_EQ(playroom_open("Dealt"), 1);
+    window_show(playroom_picture_window(), 1);
+    for (int k = 0; k < c.zoom; k++) modal::press(SDLK_KP_PLUS);
+    harness::step();
+    playroom_close();
+    int areas[2][4];
+    for (int deal = 0; deal < 6; deal++) {
+      io_remove("sfiles/qs/Dealt.qsv");
+      ASSERT_EQ(playroom_open("Dealt"), 1);
+      ASSERT_EQ(playroom_zoom(), c.zoom);
+      ASSERT_EQ(piece_count(), 16 * 12);
+      const int windows[2] = {playroom_panel(), playroom_picture_window()};
+      for (int k = 0; k < 2; k++) {
+        ASSERT_TRUE(window_is_shown(windows[k]));
+        window_get_screen_rect(windows[k], &areas[k][0], &areas[k][1], &areas[k][2], &areas[k][3]);
+      }
+      for (int i = 0; i < piece_count(); i++) {
+        piece p = pieces()[i];
+        int32_t tl[2], br[2];
+        piece_geometry(&p, 0, tl, br);
+        ASSERT_TRUE(tl[0] >= 0 && tl[1] >= 20 && br[0] < screen.width && br[1] < screen.height)
+            << "deal " << deal << ", piece " << i << " at " << tl[0] << ", " << tl[1] << " - " << br[0] << ", "
+            << br[1];
+        for (int k = 0; k < (c.clear_of_picture ? 2 : 1); k++) {
+          const int* a = areas[k];
+          bool over = br[0] >= a[0] && tl[0] < a[0] + a[2] && br[1] >= a[1] && tl[1] < a[1] + a[3];
+          ASSERT_FALSE(over) << "deal " << deal << ", piece " << i << " under " << (k == 0 ? "the panel" : "the picture");
+        }
+      }
+      playroom_close();
+    }
+  }
+}
+
 TEST_F(PlayRoom, ZoomKeysAndIconsSizeThePictureWindow) {
   open_new("Meadow");
   int pic = playroom_picture_window();
