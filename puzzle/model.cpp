@@ -119,6 +119,44 @@ bool free_place(const int32_t box[4], int x0, int x1, int y0, int y1, bool all, 
   return false;
 }
 
+// The range of places where a piece covering box lies wholly on the table
+// below the title strip: x0, x1, y0, y1.
+void deal_range(const int32_t box[4], int range[4]) {
+  int x0 = -box[0], x1 = g.table_w - 1 - box[2];
+  int y0 = kShuffleTop - box[1], y1 = g.table_h - 1 - box[3];
+  if (x1 < x0) x0 = x1 = (x0 + x1) / 2;  // larger than the table: across its middle
+  if (y1 < y0) y0 = y1 = std::max((y0 + y1) / 2, -box[1]);
+  range[0] = x0, range[1] = x1, range[2] = y0, range[3] = y1;
+}
+
+// Places p, turned by angle, as a deal does: wholly on the table, below the
+// title strip, clear of every area when there is room and never under those
+// always kept clear.
+void deal_place(piece* p, int angle) {
+  int32_t box[4];
+  int r[4];
+  reach(*p, angle, box);
+  deal_range(box, r);
+  int x, y;
+  if (!free_place(box, r[0], r[1], r[2], r[3], true, &x, &y) &&
+      !free_place(box, r[0], r[1], r[2], r[3], false, &x, &y)) {
+    x = r[0] + rt_rand_mod(r[1] - r[0] + 1);
+    y = r[2] + rt_rand_mod(r[3] - r[2] + 1);
+  }
+  p->x = x;
+  p->y = y;
+}
+
+// Whether p lies where a deal could have put it: wholly on the table, below
+// the title strip and clear of every area (or of those always kept clear).
+bool reachable(const piece& p, bool all) {
+  int32_t box[4];
+  int r[4];
+  reach(p, p.angle, box);
+  deal_range(box, r);
+  return p.x >= r[0] && p.x <= r[1] && p.y >= r[2] && p.y <= r[3] && clear_of_areas(box, p.x, p.y, all);
+}
+
 }  // namespace
 
 void random_reset() { g.random = kRandomStart; }
@@ -302,27 +340,24 @@ void pieces_shuffle() {
     p.group = -1;
     p.has_saved = 0;
     int angle = g.desc.rotate ? rt_rand_mod(4) * 90 : 0;
-    // Wholly on the table, turned as it is, and below the title strip.
-    int32_t box[4];
-    reach(p, angle, box);
-    int x0 = -box[0], x1 = g.table_w - 1 - box[2];
-    int y0 = kShuffleTop - box[1], y1 = g.table_h - 1 - box[3];
-    if (x1 < x0) x0 = x1 = (x0 + x1) / 2;  // larger than the table: across its middle
-    if (y1 < y0) y0 = y1 = std::max((y0 + y1) / 2, -box[1]);
-    // Clear of every panel when there is room, never under those always kept clear.
-    int x, y;
-    if (!free_place(box, x0, x1, y0, y1, true, &x, &y) && !free_place(box, x0, x1, y0, y1, false, &x, &y)) {
-      x = x0 + rt_rand_mod(x1 - x0 + 1);
-      y = y0 + rt_rand_mod(y1 - y0 + 1);
-    }
-    p.x = x;
-    p.y = y;
+    deal_place(&p, angle);
     p.lift = 0;
     p.angle = angle;
     zorder_to_top(&p);
   }
   for (int i = 0; i < 2 * g.count; i++) zorder_to_top(&g.pieces[rt_rand_mod(g.count)]);
   pieces_settle();
+}
+
+int pieces_bring_out() {
+  int moved = 0;
+  for (int i = 0; i < g.count; i++) {
+    piece& p = g.pieces[i];
+    if (!p.selected || p.group != -1 || p.lift != 0 || p.turning != 0 || reachable(p, true)) continue;
+    deal_place(&p, p.angle);
+    moved++;
+  }
+  return moved;
 }
 
 void groups_rebuild() {

@@ -152,6 +152,10 @@ void table_set_areas(const table_area* areas, int count);
 // Scatters every piece wholly onto the table for a new game, turned when the
 // puzzle rotates, clear of the title strip and of the areas set.
 void pieces_shuffle();
+// Moves every selected piece that is alone and at rest but lies partly off
+// the table, over the title strip or under an area back onto the free table,
+// placed as a deal places it; the number moved.
+int pieces_bring_out();
 // Makes every group a set of pieces joined through their neighbours, named
 // after one of its members, and lays each out around its first member.
 void groups_rebuild();

@@ -303,22 +303,36 @@ void load_or_cut() {
   if (!g.scaled && !cut_cache_write(g.name, g.id)) log_message("playroom_open: no cut cache for %s\n", g.name);
 }
 
-// Deals a new game: clear of the control panel always, and of the picture
+// The areas a deal keeps clear of: the control panel always, and the picture
 // window when the rest of the table has room for the pieces.
-void deal() {
+void set_deal_areas(bool dealing) {
   table_area areas[2];
   int n = 0;
   const int windows[2] = {g.panel, g.picture};
   for (int k = 0; k < 2; k++) {
     int w = windows[k];
     // The picture window of a secret picture goes away before play begins.
-    if (w < 0 || !window_is_shown(w) || (w == g.picture && g.desc.no_help)) continue;
+    if (w < 0 || !window_is_shown(w) || (dealing && w == g.picture && g.desc.no_help)) continue;
     int x, y, ww, hh;
     window_get_screen_rect(w, &x, &y, &ww, &hh);
     areas[n++] = {x, y, ww, hh, w == g.panel ? 1 : 0};
   }
   table_set_areas(areas, n);
+}
+
+// Deals a new game where the player can reach every piece.
+void deal() {
+  set_deal_areas(true);
   pieces_shuffle();
+  table_set_areas(nullptr, 0);
+}
+
+// Selects the loose pieces; one hidden under a panel, over the title strip or
+// past an edge comes out onto the free table, so none stays out of reach.
+void loose_pieces() {
+  select_loose();
+  set_deal_areas(false);
+  if (pieces_bring_out() > 0) window_invalidate(g.play);
   table_set_areas(nullptr, 0);
 }
 
@@ -339,7 +353,7 @@ void release_puzzle() {
 void command(int k) {
   switch (k) {
     case PLAYROOM_LOOSE:
-      if (g.open) select_loose();
+      if (g.open) loose_pieces();
       break;
     case PLAYROOM_GHOST:
       toggle_ghost();

@@ -575,6 +575,37 @@ TEST_F(PlayRoom, PiecesAreDealtWhereThePlayerCanReachThem) {
   }
 }
 
+// "Loose pieces" (R) brings a loose piece hidden under the control panel,
+// over the title strip or half past an edge out where the player can reach
+// it, and leaves the ones that can be reached where they are.
+TEST_F(PlayRoom, LoosePiecesBringsHiddenPiecesOut) {
+  open_new("Meadow");
+  int px, py, pw, ph;
+  window_get_screen_rect(playroom_panel(), &px, &py, &pw, &ph);
+  window_show(playroom_picture_window(), 0);
+  piece* t = pieces();
+  for (int i = 0; i < piece_count(); i++) t[i].angle = 0;
+  t[0].x = px + 5, t[0].y = py + 5;             // under the panel
+  t[1].x = 300, t[1].y = 2;                     // over the title strip
+  t[2].x = screen.width - 40, t[2].y = 300;     // half past the right edge
+  t[3].x = 450, t[3].y = 350;                   // in plain sight
+  pieces_settle();
+  const int seen_x = t[3].x, seen_y = t[3].y;
+  harness::step();
+  modal::press('r');
+  harness::step();
+  for (int i = 0; i < 4; i++) {
+    piece p = t[i];
+    int32_t tl[2], br[2];
+    piece_geometry(&p, 0, tl, br);
+    EXPECT_EQ(p.selected, 1) << i;
+    EXPECT_TRUE(tl[0] >= 0 && tl[1] >= 20 && br[0] < screen.width && br[1] < screen.height) << "piece " << i;
+    EXPECT_FALSE(br[0] >= px && tl[0] < px + pw && br[1] >= py && tl[1] < py + ph) << "piece " << i;
+  }
+  EXPECT_EQ(t[3].x, seen_x);
+  EXPECT_EQ(t[3].y, seen_y);
+}
+
 TEST_F(PlayRoom, ZoomKeysAndIconsSizeThePictureWindow) {
   open_new("Meadow");
   int pic = playroom_picture_window();
