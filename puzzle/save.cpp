@@ -86,7 +86,7 @@ FILE* open_checked(const char* path, int32_t magic, const int32_t id[PUZZLE_ID_W
 
 bool put_record(FILE* f, int32_t id, int32_t size) { return disk_put32(f, id) && disk_put32(f, size); }
 
-// Where records 100 and 101 lie, found while the header is read.
+// Where records 100, 101 and 102 lie, found while the header is read.
 struct Records {
   long pieces = -1, zorder = -1, places = -1;
   int32_t pieces_size = 0, zorder_size = 0, places_size = 0;
@@ -165,7 +165,9 @@ int32_t to_picture(int64_t v) {
   return clamp_offset(div_round(v * puzzle_unit() * PLACE_PARTS, s));
 }
 int32_t from_picture(int64_t v, int64_t unit, int64_t parts) {
-  return clamp_offset(div_round(v * puzzle_current()->piece_size, unit * parts));
+  // Without a description (a reader that only looks) the pieces are the box's own size.
+  int64_t s = puzzle_current()->piece_size > 0 ? puzzle_current()->piece_size : unit;
+  return clamp_offset(div_round(v * s, unit * parts));
 }
 
 // The z-order from bottom to top as piece indices; a piece the list has lost
@@ -347,7 +349,8 @@ int save_read(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* 
     // A saved game holds pieces at rest: a lifted one would be drawn nowhere
     // and could never be picked up.
     p.lift = 0;
-    p.angle = le32(e + 12);
+    int32_t a = le32(e + 12) / 90 * 90 % 360;  // at rest: a quarter turn, as the groups are laid out
+    p.angle = a < 0 ? a + 360 : a;
     int32_t group = le32(e + 16);
     p.group = group >= -1 && group < n ? group : -1;
   }

@@ -25,7 +25,8 @@ screen_of() {
   local d
   [ -z "$xpid" ] || { kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; }
   for d in $(seq 60 99); do [ -e "/tmp/.X$d-lock" ] || break; done
-  Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  # Bounded in time, so a server left behind by a failure goes by itself.
+  timeout 300 Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
   xpid=$!
   export DISPLAY=":$d"
   for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
@@ -72,15 +73,7 @@ for pair in 1 2; do
   echo "snapping piece $b onto piece $a"
   xdotool key Return
   sleep 3
-  xdotool mousemove "$bx" "$by" mousedown 1
-  sleep 0.4
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((bx + (tx - bx) * i / 8)) $((by + (ty - by) * i / 8))
-    sleep 0.1
-  done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 1
+  drag "$bx" "$by" "$tx" "$ty"
 done
 shot screens-1920-played.png
 leave

@@ -480,12 +480,7 @@ TEST_F(PlayRoom, AGameMovesBetweenScreenSizesWithoutGaps) {
   const std::string home = harness::home();
   harness::stop(true);
   ASSERT_TRUE(harness::start({"-window", "1920x1080"}, home));
-  BoxSpec spec;
-  spec.width = 1600;
-  spec.height = 900;
-  spec.piece_size = 200;
-  spec.jitter = 20;
-  open_new("Valley", spec);
+  open_new("Valley", BoxSpec{1600, 900, 200, 1, 0, 20});  // turned pieces, a jittered grid
   ASSERT_EQ(playroom_scaled(), 0);
   assemble(5);
   const std::vector<Lie> played = lies();
