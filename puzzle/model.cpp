@@ -82,7 +82,8 @@ bool clear_of_areas(const int32_t box[4], int x, int y, bool all) {
   for (int k = 0; k < g.area_count; k++) {
     const table_area& a = g.areas[k];
     if (!all && !a.always) continue;
-    if (x + box[2] >= a.x && x + box[0] < a.x + a.w && y + box[3] >= a.y && y + box[1] < a.y + a.h) return false;
+    if (x + box[2] >= a.x && x + box[0] < a.x + a.w && y + box[3] >= a.y && y + box[1] < a.y + a.h)
+      return false;
   }
   return true;
 }

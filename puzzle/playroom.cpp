@@ -536,7 +536,8 @@ int playroom_open(const char* name) {
   g.keep_save = false;
   if (!save_read(g.name, g.id, &g.header)) {
     char path[IO_PATH_SIZE];
-    if (save_path(g.name, path, sizeof path) && io_exists(path) && !save_keep_aside(g.name, kept, sizeof kept)) {
+    if (save_path(g.name, path, sizeof path) && io_exists(path) &&
+        !save_keep_aside(g.name, kept, sizeof kept)) {
       std::snprintf(kept, sizeof kept, "%s", path);
       g.keep_save = true;  // it could not be moved: this game is not saved over it
     }
@@ -587,8 +588,10 @@ void playroom_close() {
   // 5. The saved game.
   g.header.percent = connected_percent();
   if (g.keep_save)
-    log_message("playroom_close: the game of %s is not saved over the one that could not be resumed\n", g.name);
-  else if (!save_write(g.name, g.id, &g.header)) log_message("playroom_close: the game of %s was not saved\n", g.name);
+    log_message("playroom_close: the game of %s is not saved over the one that could not be resumed\n",
+                g.name);
+  else if (!save_write(g.name, g.id, &g.header))
+    log_message("playroom_close: the game of %s was not saved\n", g.name);
   // 6. The tables, the picture and the ghost.
   sparkle_stop();
   release_puzzle();

@@ -156,7 +156,9 @@ int32_t clamp_offset(int64_t v) {
 }
 
 // num / den rounded to the nearest, halves away from zero; den > 0.
-int64_t div_round(int64_t num, int64_t den) { return num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den); }
+int64_t div_round(int64_t num, int64_t den) {
+  return num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
+}
 
 // A table position (from the table's middle) in parts of a pixel of the
 // box's picture, and back; pieces are drawn at the current piece size.
@@ -313,8 +315,9 @@ int save_read(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* 
   uint8_t* entries = ok && n > 0 ? read_block(f, r.pieces, r.pieces_size) : nullptr;
   uint8_t* order = ok && n > 0 ? read_block(f, r.zorder, r.zorder_size) : nullptr;
   // Places in the picture's units, when the file has them (older games have not).
-  bool has_places = ok && n > 0 && r.places >= 0 &&
-                    static_cast<int64_t>(r.places_size) == kPlacesHead + static_cast<int64_t>(n) * kPlaceEntry;
+  bool has_places =
+      ok && n > 0 && r.places >= 0 &&
+      static_cast<int64_t>(r.places_size) == kPlacesHead + static_cast<int64_t>(n) * kPlaceEntry;
   uint8_t* places = has_places ? read_block(f, r.places, r.places_size) : nullptr;
   io_fclose(f);
   if (!ok || (n > 0 && (entries == nullptr || order == nullptr)) || (has_places && places == nullptr)) {
@@ -325,7 +328,8 @@ int save_read(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* 
     return 0;
   }
   int32_t unit = places != nullptr ? le32(places) : 0, parts = places != nullptr ? le32(places + 4) : 0;
-  if (places != nullptr && (unit < LAYOUT_MIN_PIECE_SIZE || unit > kMaxShapeOffset || parts < 1 || parts > 1 << 16)) {
+  if (places != nullptr &&
+      (unit < LAYOUT_MIN_PIECE_SIZE || unit > kMaxShapeOffset || parts < 1 || parts > 1 << 16)) {
     // A unit that belongs to no picture: the table places are all there is.
     io_mem_free(places);
     places = nullptr;

@@ -27,12 +27,12 @@
 #include "gfx/img.h"
 #include "gfx/jpeg.h"
 #include "io/files.h"
-#include "puzzle/curve.h"
-#include "puzzle/geometry.h"
-#include "puzzle/playroom.h"
 #include "io/mem.h"
+#include "puzzle/curve.h"
 #include "puzzle/cut.h"
+#include "puzzle/geometry.h"
 #include "puzzle/model.h"
+#include "puzzle/playroom.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"
 
@@ -185,14 +185,16 @@ std::vector<int32_t> laid(const char* path, int n) {
   for (int c; (c = std::fgetc(f)) != EOF;) b.push_back(static_cast<uint8_t>(c));
   std::fclose(f);
   auto get = [&](size_t at) {
-    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                static_cast<uint32_t>(b[at + 3]) << 24);
   };
   for (size_t at = 24; at + 8 <= b.size();) {
     int32_t id = get(at), size = get(at + 4);
     if (size < 0 || at + 8 + static_cast<size_t>(size) > b.size()) break;
     if (id == 100 && size == 20 * n) {
       for (int i = 0; i < 5 * n; i++) out.push_back(get(at + 8 + 4 * static_cast<size_t>(i)));
-      for (int i = 0; i < n; i++) out[5 * static_cast<size_t>(i)] += width / 2, out[5 * static_cast<size_t>(i) + 1] += height / 2;
+      for (int i = 0; i < n; i++)
+        out[5 * static_cast<size_t>(i)] += width / 2, out[5 * static_cast<size_t>(i) + 1] += height / 2;
       return out;
     }
     at += 8 + static_cast<size_t>(size);
@@ -217,8 +219,8 @@ int groups(const char* name) {
     const int32_t* p = &e[5 * static_cast<size_t>(i)];
     if (p[0] != a[0] + off.x || p[1] != a[1] + off.y || p[3] != a[3]) {
       gaps++;
-      std::printf("piece %d lies at %d, %d; beside piece %d it belongs at %d, %d\n", i, p[0], p[1], gid, a[0] + off.x,
-                  a[1] + off.y);
+      std::printf("piece %d lies at %d, %d; beside piece %d it belongs at %d, %d\n", i, p[0], p[1], gid,
+                  a[0] + off.x, a[1] + off.y);
     }
   }
   std::printf("%d pieces in groups, %d out of place\n", grouped, gaps);
@@ -236,8 +238,8 @@ int same(const char* name, const char* earlier) {
     const int32_t* b = &then[5 * static_cast<size_t>(i)];
     if (a[0] != b[0] || a[1] != b[1] || a[3] != b[3] || a[4] != b[4]) {
       moved++;
-      std::printf("piece %d: %d, %d at %d in group %d, was %d, %d at %d in group %d\n", i, a[0], a[1], a[3], a[4],
-                  b[0], b[1], b[3], b[4]);
+      std::printf("piece %d: %d, %d at %d in group %d, was %d, %d at %d in group %d\n", i, a[0], a[1], a[3],
+                  a[4], b[0], b[1], b[3], b[4]);
     }
   }
   std::printf("%d of %d pieces not where they were\n", moved, piece_count());

@@ -220,7 +220,8 @@ TEST_F(Model, ShuffleScattersThePiecesOverTheTable) {
     pieces_shuffle();
     for (int i = 0; i < piece_count(); i++) {
       const piece& p = pieces()[i];
-      EXPECT_EQ((std::vector<int>{p.x, p.y, p.angle}), (std::vector<int>(first.begin() + 3 * i, first.begin() + 3 * i + 3)));
+      EXPECT_EQ((std::vector<int>{p.x, p.y, p.angle}),
+                (std::vector<int>(first.begin() + 3 * i, first.begin() + 3 * i + 3)));
     }
   }
 }

@@ -4,6 +4,8 @@
 // the message), closed and opened again, fitted to a small screen, kept
 // secret until finished, and a frame of a game in progress saved for a look
 // (screenshots/playroom_game.bmp in the build directory).
+#include "puzzle/playroom.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +29,6 @@
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
 #include "puzzle/model.h"
-#include "puzzle/playroom.h"
 #include "puzzle/save.h"
 #include "puzzle/table.h"
 #include "rooms/box.h"
@@ -414,10 +415,11 @@ TEST_F(PlayRoom, DamagedFilesGiveAFreshCutAndAFreshGame) {
   const std::vector<char> foreign = bytes("sfiles/qs/Orchard.qsv");
   // The saved game that cannot be resumed is kept aside and the player told.
   std::string told;
-  script(join({idle(3), {[&] {
-                           if (window_get_modal() == msgbox_window()) told = msgbox_current_text();
-                         },
-                         [] { modal::press(SDLK_RETURN); }}}));
+  script(join({idle(3),
+               {[&] {
+                  if (window_get_modal() == msgbox_window()) told = msgbox_current_text();
+                },
+                [] { modal::press(SDLK_RETURN); }}}));
   ASSERT_EQ(playroom_open("Orchard"), 1);
   EXPECT_EQ(piece_count(), 6);
   EXPECT_EQ(playroom_header()->elapsed, 0);
@@ -523,11 +525,12 @@ TEST_F(PlayRoom, PiecesAreDealtWhereThePlayerCanReachThem) {
     const char* size;
     int rotate, zoom;
     bool clear_of_picture;
-  } cases[] = {{"800x600", 0, 2, true},  {"800x600", 1, 2, true},    {"1024x768", 0, 2, true},
+  } cases[] = {{"800x600", 0, 2, true},  {"800x600", 1, 2, true},   {"1024x768", 0, 2, true},
                {"1024x768", 1, 2, true}, {"1920x1080", 0, 2, true}, {"1920x1080", 1, 2, true},
                {"800x600", 1, 4, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.size) + (c.rotate ? " turned" : " upright") + " zoom " + std::to_string(c.zoom));
+    SCOPED_TRACE(std::string(c.size) + (c.rotate ? " turned" : " upright") + " zoom " +
+                 std::to_string(c.zoom));
     ASSERT_TRUE(harness::start({"-window", c.size}));
     BoxSpec spec;
     spec.width = 640;
@@ -557,12 +560,13 @@ TEST_F(PlayRoom, PiecesAreDealtWhereThePlayerCanReachThem) {
         int32_t tl[2], br[2];
         piece_geometry(&p, 0, tl, br);
         ASSERT_TRUE(tl[0] >= 0 && tl[1] >= 20 && br[0] < screen.width && br[1] < screen.height)
-            << "deal " << deal << ", piece " << i << " at " << tl[0] << ", " << tl[1] << " - " << br[0] << ", "
-            << br[1];
+            << "deal " << deal << ", piece " << i << " at " << tl[0] << ", " << tl[1] << " - " << br[0]
+            << ", " << br[1];
         for (int k = 0; k < (c.clear_of_picture ? 2 : 1); k++) {
           const int* a = areas[k];
           bool over = br[0] >= a[0] && tl[0] < a[0] + a[2] && br[1] >= a[1] && tl[1] < a[1] + a[3];
-          ASSERT_FALSE(over) << "deal " << deal << ", piece " << i << " under " << (k == 0 ? "the panel" : "the picture");
+          ASSERT_FALSE(over) << "deal " << deal << ", piece " << i << " under "
+                             << (k == 0 ? "the panel" : "the picture");
         }
       }
       playroom_close();
@@ -580,10 +584,10 @@ TEST_F(PlayRoom, LoosePiecesBringsHiddenPiecesOut) {
   window_show(playroom_picture_window(), 0);
   piece* t = pieces();
   for (int i = 0; i < piece_count(); i++) t[i].angle = 0;
-  t[0].x = px + 5, t[0].y = py + 5;             // under the panel
-  t[1].x = 300, t[1].y = 2;                     // over the title strip
-  t[2].x = screen.width - 40, t[2].y = 300;     // half past the right edge
-  t[3].x = 450, t[3].y = 350;                   // in plain sight
+  t[0].x = px + 5, t[0].y = py + 5;          // under the panel
+  t[1].x = 300, t[1].y = 2;                  // over the title strip
+  t[2].x = screen.width - 40, t[2].y = 300;  // half past the right edge
+  t[3].x = 450, t[3].y = 350;                // in plain sight
   pieces_settle();
   const int seen_x = t[3].x, seen_y = t[3].y;
   harness::step();

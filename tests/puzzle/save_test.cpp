@@ -268,12 +268,15 @@ TEST_F(Saved, LoadedPiecesRestAndGroupsAreRebuilt) {
   ASSERT_EQ(save_write("Harbour", kId, &h), 1);
   Bytes b = slurp(kSave);
   // Pieces (4 x 3): 0 1 2 3 / 4 5 6 7 / 8 9 10 11.
-  auto entry = [&](int i, int field) { return kRec100 + 8 + 20 * static_cast<size_t>(i) + 4 * static_cast<size_t>(field); };
-  set(b, entry(5, 2), 7);             // lifted
-  set(b, entry(9, 2), -3);            // sunk
-  for (int i : {2, 3, 10}) set(b, entry(i, 4), 11);  // one id for 2-3 and 10, which do not touch, naming 11 alone
-  for (int i : {6, 7}) set(b, entry(i, 4), 0);       // joined to 0 and 1 by id, but far from them
-  set(b, entry(6, 3), 90);            // and turned otherwise
+  auto entry = [&](int i, int field) {
+    return kRec100 + 8 + 20 * static_cast<size_t>(i) + 4 * static_cast<size_t>(field);
+  };
+  set(b, entry(5, 2), 7);   // lifted
+  set(b, entry(9, 2), -3);  // sunk
+  for (int i : {2, 3, 10})
+    set(b, entry(i, 4), 11);                    // one id for 2-3 and 10, which do not touch, naming 11 alone
+  for (int i : {6, 7}) set(b, entry(i, 4), 0);  // joined to 0 and 1 by id, but far from them
+  set(b, entry(6, 3), 90);                      // and turned otherwise
   spill(kSave, b);
   ASSERT_EQ(save_read("Harbour", kId, &h), 1);
   const piece* t = pieces();
@@ -316,7 +319,8 @@ TEST_F(Saved, PlacesLayOutAgainAtAnyScale) {
   pieces_settle();  // pushed onto the small table where they must
   ASSERT_EQ(save_write("Harbour", kId, &h), 1);
   Bytes small = slurp(kSave);
-  EXPECT_TRUE(std::equal(small.begin() + static_cast<long>(kRec102), small.end(), written.begin() + static_cast<long>(kRec102)))
+  EXPECT_TRUE(std::equal(small.begin() + static_cast<long>(kRec102), small.end(),
+                         written.begin() + static_cast<long>(kRec102)))
       << "unmoved pieces keep their places exactly";
   // One piece moved at the small size is saved where it now lies.
   ASSERT_EQ(save_read("Harbour", kId, &h), 1);
@@ -324,7 +328,8 @@ TEST_F(Saved, PlacesLayOutAgainAtAnyScale) {
   pieces()[4].x += 3;
   ASSERT_EQ(save_write("Harbour", kId, &h), 1);
   small = slurp(kSave);
-  EXPECT_EQ(get(small, kRec102 + 16 + 8 * 4), static_cast<int32_t>(std::lround((pieces()[4].x - 150) * 50 * 64 / 17.0)));
+  EXPECT_EQ(get(small, kRec102 + 16 + 8 * 4),
+            static_cast<int32_t>(std::lround((pieces()[4].x - 150) * 50 * 64 / 17.0)));
   // Back at full size every other piece is where it was.
   puzzle_current()->piece_size = 50;
   table_set_size(800, 600);
