@@ -20,8 +20,10 @@ namespace {
 
 // Where the puzzle's generator starts, for every layout and at start-up.
 constexpr uint32_t kRandomStart = 0xABCD1234u;
-// Band at the top of the table that shuffled pieces keep clear of.
+// Band at the top of the table (the title strip) that dealt pieces keep clear of.
 constexpr int kShuffleTop = 20;
+// Random places a deal tries for a piece before it looks over the whole table.
+constexpr int kDealTries = 100;
 
 struct State {
   puzzle_desc desc{};
@@ -36,6 +38,9 @@ struct State {
   uint32_t random = kRandomStart;
   int table_w = 0, table_h = 0;
   int delta_x = 0, delta_y = 0;
+  int unit = 0;  // piece size of the box's own picture, 0: the current one
+  table_area areas[TABLE_AREAS]{};
+  int area_count = 0;
 };
 State g;
 
@@ -51,6 +56,106 @@ void correction(const piece* p, int* dx, int* dy) {
   int cx = (tl[0] + br[0]) / 2, cy = (tl[1] + br[1]) / 2;
   *dx = cx < 0 ? -cx : cx > g.table_w ? g.table_w - cx : 0;
   *dy = cy < 0 ? -cy : cy > g.table_h ? g.table_h - cy : 0;
+}
+
+// The box piece p covers turned by angle, relative to its position:
+// left, top, right, bottom, inclusive.
+void reach(const piece& p, int angle, int32_t box[4]) {
+  piece copy = p;
+  copy.x = copy.y = copy.lift = 0;
+  copy.angle = angle;
+  int32_t tl[2], br[2];
+  piece_geometry(&copy, 0, tl, br);
+  if (br[0] < tl[0]) {  // no image: a piece's edge is all there is to go by
+    tl[0] = tl[1] = 0;
+    br[0] = br[1] = g.desc.piece_size - 1;
+  }
+  box[0] = tl[0];
+  box[1] = tl[1];
+  box[2] = br[0];
+  box[3] = br[1];
+}
+
+// Whether a piece covering box at (x, y) stays clear of the areas (only of
+// those always kept clear unless all).
+bool clear_of_areas(const int32_t box[4], int x, int y, bool all) {
+  for (int k = 0; k < g.area_count; k++) {
+    const table_area& a = g.areas[k];
+    if (!all && !a.always) continue;
+    if (x + box[2] >= a.x && x + box[0] < a.x + a.w && y + box[3] >= a.y && y + box[1] < a.y + a.h)
+      return false;
+  }
+  return true;
+}
+
+// A place for a piece covering box anywhere in [x0, x1] x [y0, y1] clear of
+// the areas: first at random, then any free place of the whole range; false
+// when there is none.
+bool free_place(const int32_t box[4], int x0, int x1, int y0, int y1, bool all, int* x, int* y) {
+  for (int t = 0; t < kDealTries; t++) {
+    int px = x0 + rt_rand_mod(x1 - x0 + 1), py = y0 + rt_rand_mod(y1 - y0 + 1);
+    if (clear_of_areas(box, px, py, all)) {
+      *x = px;
+      *y = py;
+      return true;
+    }
+  }
+  // Little room left: count the free places on a fine grid and take one of them.
+  int step = std::max(4, g.desc.piece_size / 4);
+  int64_t free = 0;
+  for (int py = y0; py <= y1; py += step)
+    for (int px = x0; px <= x1; px += step) free += clear_of_areas(box, px, py, all) ? 1 : 0;
+  if (free == 0) return false;
+  int64_t wide = static_cast<int64_t>(rt_rand()) * (RT_RAND_MAX + 1) + rt_rand();
+  int64_t pick = wide % free;
+  for (int py = y0; py <= y1; py += step)
+    for (int px = x0; px <= x1; px += step) {
+      if (!clear_of_areas(box, px, py, all)) continue;
+      if (pick-- == 0) {
+        *x = px;
+        *y = py;
+        return true;
+      }
+    }
+  return false;
+}
+
+// The range of places where a piece covering box lies wholly on the table
+// below the title strip: x0, x1, y0, y1.
+void deal_range(const int32_t box[4], int range[4]) {
+  int x0 = -box[0], x1 = g.table_w - 1 - box[2];
+  int y0 = kShuffleTop - box[1], y1 = g.table_h - 1 - box[3];
+  if (x1 < x0) x0 = x1 = (x0 + x1) / 2;  // larger than the table: across its middle
+  if (y1 < y0) y0 = y1 = std::max((y0 + y1) / 2, -box[1]);
+  range[0] = x0, range[1] = x1, range[2] = y0, range[3] = y1;
+}
+
+// Places p, turned by angle, as a deal does: wholly on the table, below the
+// title strip, clear of every area when there is room and never under those
+// always kept clear.
+void deal_place(piece* p, int angle) {
+  int32_t box[4];
+  int r[4];
+  reach(*p, angle, box);
+  deal_range(box, r);
+  int x, y;
+  if (!free_place(box, r[0], r[1], r[2], r[3], true, &x, &y) &&
+      !free_place(box, r[0], r[1], r[2], r[3], false, &x, &y)) {
+    x = r[0] + rt_rand_mod(r[1] - r[0] + 1);
+    y = r[2] + rt_rand_mod(r[3] - r[2] + 1);
+  }
+  p->x = x;
+  p->y = y;
+}
+
+// Whether p lies where a deal could have put it: wholly on the table, below
+// the title strip and clear of every area (or of those always kept clear).
+bool reachable(const piece& p, bool all) {
+  int32_t box[4];
+  int r[4];
+  reach(p, p.angle, box);
+  deal_range(box, r);
+  return p.x >= r[0] && p.x <= r[1] && p.y >= r[2] && p.y <= r[3] && clear_of_areas(box, p.x, p.y, all);
 }
 
 }  // namespace
@@ -171,6 +276,7 @@ void piece_table_free() {
   g.pieces = nullptr;
   g.count = 0;
   g.bottom = g.top = nullptr;
+  g.unit = 0;  // the unit belongs to the puzzle whose pieces these were
 }
 
 piece* pieces() { return g.pieces; }
@@ -220,24 +326,84 @@ void table_delta_get(int* dx, int* dy) {
 
 void table_delta_reset() { g.delta_x = g.delta_y = 0; }
 
+void puzzle_set_unit(int piece_size) { g.unit = std::max(piece_size, 0); }
+
+int puzzle_unit() { return g.unit > 0 ? g.unit : g.desc.piece_size; }
+
+void table_set_areas(const table_area* areas, int count) {
+  g.area_count = std::clamp(count, 0, TABLE_AREAS);
+  for (int k = 0; k < g.area_count; k++) g.areas[k] = areas[k];
+}
+
 void pieces_shuffle() {
-  int s = g.desc.piece_size;
-  // Turned pieces reach up to a piece above their position: keep them off the top band.
-  int top = g.desc.rotate ? s + kShuffleTop : kShuffleTop;
   for (int i = 0; i < g.count; i++) {
     piece& p = g.pieces[i];
     p.group = -1;
-    int x = rt_rand_mod(g.table_w - s);
-    int y = top + rt_rand_mod(g.table_h - s - top);
+    p.has_saved = 0;
     int angle = g.desc.rotate ? rt_rand_mod(4) * 90 : 0;
-    p.x = x;
-    p.y = y;
+    deal_place(&p, angle);
     p.lift = 0;
     p.angle = angle;
     zorder_to_top(&p);
   }
   for (int i = 0; i < 2 * g.count; i++) zorder_to_top(&g.pieces[rt_rand_mod(g.count)]);
   pieces_settle();
+}
+
+int pieces_bring_out() {
+  int moved = 0;
+  for (int i = 0; i < g.count; i++) {
+    piece& p = g.pieces[i];
+    if (!p.selected || p.group != -1 || p.lift != 0 || p.turning != 0 || reachable(p, true)) continue;
+    deal_place(&p, p.angle);
+    moved++;
+  }
+  return moved;
+}
+
+void groups_rebuild() {
+  int n = g.count;
+  if (n <= 0) return;
+  auto* queue = static_cast<int*>(io_mem_alloc(sizeof(int) * static_cast<size_t>(n)));
+  for (int i = 0; i < n; i++) {
+    piece& p = g.pieces[i];
+    p.mark = 0;
+    if (p.group < -1 || p.group >= n) p.group = -1;
+  }
+  for (int i = 0; i < n; i++) {
+    piece& p = g.pieces[i];
+    if (p.group == -1 || p.mark) continue;
+    // The pieces of this id that hang together with p through their neighbours.
+    int stored = p.group, len = 1;
+    queue[0] = i;
+    p.mark = 1;
+    bool named = i == stored;
+    for (int k = 0; k < len; k++) {
+      const piece& m = g.pieces[queue[k]];
+      for (int e = 0; e < m.ncount && e < 4; e++) {
+        int q = m.neighbours[e];
+        if (q < 0 || q >= n || g.pieces[q].mark || g.pieces[q].group != stored) continue;
+        g.pieces[q].mark = 1;
+        queue[len++] = q;
+        named = named || q == stored;
+      }
+    }
+    // A group keeps its name when that piece is in it; a piece left alone is alone.
+    int id = len == 1 ? -1 : named ? stored : i;
+    for (int k = 0; k < len; k++) g.pieces[queue[k]].group = id;
+    if (id == -1) continue;
+    const piece& a = g.pieces[id];
+    for (int k = 0; k < len; k++) {
+      piece& m = g.pieces[queue[k]];
+      if (&m == &a) continue;
+      io_point off = rotate_point_int({m.pic_x - a.pic_x, m.pic_y - a.pic_y}, a.angle);
+      m.x = a.x + off.x;
+      m.y = a.y + off.y;
+      m.angle = a.angle;
+    }
+  }
+  for (int i = 0; i < n; i++) g.pieces[i].mark = 0;
+  io_mem_free(queue);
 }
 
 void pieces_settle() {
@@ -256,6 +422,9 @@ void pieces_settle() {
     p.drawn_y = p.y;
     p.drawn_lift = p.lift;
     p.drawn_angle = p.angle;
+    p.laid_x = p.x;
+    p.laid_y = p.y;
+    p.laid_angle = p.angle;
   }
   connected_percent_update();
   table_delta_reset();

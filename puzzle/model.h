@@ -69,6 +69,24 @@ struct piece {
   int32_t mark;
   int32_t ncount;
   int32_t neighbours[4];  // above, left, below, right, those that exist
+  // Where a saved game put the piece in the picture's own units, and where
+  // that laid it on this table: a piece still lying there is saved again
+  // exactly as it was read, whatever the scale it is shown at now.
+  int32_t has_saved;
+  int32_t saved_x, saved_y;
+  int32_t laid_x, laid_y, laid_angle;
+};
+
+// Parts of a picture pixel that saved places are measured in.
+constexpr int32_t PLACE_PARTS = 64;
+// Most areas of the table a deal keeps clear of.
+constexpr int TABLE_AREAS = 4;
+
+// A rectangle of the table that dealt pieces keep clear of. One that is not
+// always kept clear is given up when the rest of the table has no room.
+struct table_area {
+  int32_t x, y, w, h;
+  int32_t always;
 };
 
 // --- the puzzle's random generator -----------------------------------------
@@ -120,8 +138,27 @@ void table_delta_get(int* dx, int* dy);
 // Forgets the carry delta.
 void table_delta_reset();
 
-// Scatters every piece over the table for a new game, turned when the puzzle rotates.
+// The piece size of the box's own picture, which saved places are measured
+// in; the pieces on the table are puzzle_current()->piece_size, smaller when
+// the picture was fitted to the screen. 0 (the start, and again when the
+// piece table is freed): the same.
+void puzzle_set_unit(int piece_size);
+// The unit piece size (the current piece size when none was set).
+int puzzle_unit();
+// The areas of the table (panels) dealt pieces keep clear of, besides the
+// title strip and the screen's edges; count 0 for none.
+void table_set_areas(const table_area* areas, int count);
+
+// Scatters every piece wholly onto the table for a new game, turned when the
+// puzzle rotates, clear of the title strip and of the areas set.
 void pieces_shuffle();
+// Moves every selected piece that is alone and at rest but lies partly off
+// the table, over the title strip or under an area back onto the free table,
+// placed as a deal places it; the number moved.
+int pieces_bring_out();
+// Makes every group a set of pieces joined through their neighbours, named
+// after one of its members, and lays each out around its first member.
+void groups_rebuild();
 // Brings every piece to rest, on the table, with its rectangles up to date.
 void pieces_settle();
 // Pushes every dropped piece (with its group) back until a centre lies on the table.

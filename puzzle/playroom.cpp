@@ -55,6 +55,7 @@ constexpr int kTextBarred = 203;
 constexpr int kTextCommands = 210;  // 210 ... 214, the panel's buttons
 constexpr int kTextPictureTitle = 220;
 constexpr int kTextFinished = 230;
+constexpr int kTextSaveKept = 204;
 // Help topic of the table.
 constexpr int kHelpTopic = 200;
 
@@ -99,6 +100,7 @@ struct State {
   int32_t id[PUZZLE_ID_WORDS] = {};
   puzzle_desc desc{};
   bool scaled = false;
+  bool keep_save = false;  // a saved game that could not be resumed stays where it is
   int columns = 0, rows = 0, margin_x = 0, margin_y = 0;
   IMG* image = nullptr;  // the picture, 24-bit
   IMG* thumbnail = nullptr;
@@ -256,25 +258,15 @@ int overlay_proc(int index, io_event* e) {
 // Scales the picture down when its pieces do not fit the table; the
 // description takes the new picture and piece size.
 void fit_picture() {
-  int w = g.desc.pic_width, h = g.desc.pic_height, s = g.desc.piece_size;
-  int64_t aw = screen.width - kFitMarginW, ah = screen.height - kFitMarginH;
-  if (static_cast<int64_t>(s) * (w / s) <= aw && static_cast<int64_t>(s) * (h / s) <= ah) return;
-  // f = min(aw / w, ah / h), kept as a fraction so that the exact side comes out exact.
-  int64_t num = aw, den = w;
-  if (ah * w < aw * h) {
-    num = ah;
-    den = h;
-  }
-  int nw = static_cast<int>(std::max<int64_t>(1, w * num / den));
-  int nh = static_cast<int>(std::max<int64_t>(1, h * num / den));
-  int ns = std::max(LAYOUT_MIN_PIECE_SIZE, static_cast<int>(static_cast<int64_t>(s) * nw / w));
+  int w = g.desc.pic_width, h = g.desc.pic_height;
+  puzzle_desc fitted;
+  if (!playroom_fit(&g.desc, screen.width, screen.height, &fitted)) return;
+  int nw = fitted.pic_width, nh = fitted.pic_height, ns = fitted.piece_size;
   IMG* scaled = img_new(nw, nh, IMG_SCREEN);
   img_resample(scaled, g.image, 1);
   img_free(g.image);
   g.image = scaled;
-  g.desc.pic_width = nw;
-  g.desc.pic_height = nh;
-  g.desc.piece_size = ns;
+  g.desc = fitted;
   g.scaled = true;
   log_message("playroom_open: picture scaled from %ix%i to %ix%i, pieces of %i\n", w, h, nw, nh, ns);
 }
@@ -311,6 +303,39 @@ void load_or_cut() {
   if (!g.scaled && !cut_cache_write(g.name, g.id)) log_message("playroom_open: no cut cache for %s\n", g.name);
 }
 
+// The areas a deal keeps clear of: the control panel always, and the picture
+// window when the rest of the table has room for the pieces.
+void set_deal_areas(bool dealing) {
+  table_area areas[2];
+  int n = 0;
+  const int windows[2] = {g.panel, g.picture};
+  for (int k = 0; k < 2; k++) {
+    int w = windows[k];
+    // The picture window of a secret picture goes away before play begins.
+    if (w < 0 || !window_is_shown(w) || (dealing && w == g.picture && g.desc.no_help)) continue;
+    int x, y, ww, hh;
+    window_get_screen_rect(w, &x, &y, &ww, &hh);
+    areas[n++] = {x, y, ww, hh, w == g.panel ? 1 : 0};
+  }
+  table_set_areas(areas, n);
+}
+
+// Deals a new game where the player can reach every piece.
+void deal() {
+  set_deal_areas(true);
+  pieces_shuffle();
+  table_set_areas(nullptr, 0);
+}
+
+// Selects the loose pieces; one hidden under a panel, over the title strip or
+// past an edge comes out onto the free table, so none stays out of reach.
+void loose_pieces() {
+  select_loose();
+  set_deal_areas(false);
+  if (pieces_bring_out() > 0) window_invalidate(g.play);
+  table_set_areas(nullptr, 0);
+}
+
 void release_puzzle() {
   img_free(g.thumbnail);
   g.thumbnail = nullptr;
@@ -328,7 +353,7 @@ void release_puzzle() {
 void command(int k) {
   switch (k) {
     case PLAYROOM_LOOSE:
-      if (g.open) select_loose();
+      if (g.open) loose_pieces();
       break;
     case PLAYROOM_GHOST:
       toggle_ghost();
@@ -375,6 +400,33 @@ int key_down(int key) {
 }  // namespace
 
 // --- start and end -------------------------------------------------------------------
+
+int playroom_fit(const puzzle_desc* box, int width, int height, puzzle_desc* fitted) {
+  *fitted = *box;
+  int w = box->pic_width, h = box->pic_height, s = box->piece_size;
+  if (w <= 0 || h <= 0 || s <= 0) return 0;
+  int64_t aw = width - kFitMarginW, ah = height - kFitMarginH;
+  int columns = w / s, rows = h / s;
+  if (static_cast<int64_t>(s) * columns <= aw && static_cast<int64_t>(s) * rows <= ah) return 0;
+  // f = min(aw / w, ah / h), kept as a fraction so that the exact side comes out exact.
+  int64_t num = std::max<int64_t>(aw, 1), den = w;
+  if (ah * w < aw * h) {
+    num = std::max<int64_t>(ah, 1);
+    den = h;
+  }
+  int64_t nw = std::max<int64_t>(1, w * num / den), nh = std::max<int64_t>(1, h * num / den);
+  int64_t ns = std::max<int64_t>(LAYOUT_MIN_PIECE_SIZE, s * nw / w);
+  if (nw / ns != columns || nh / ns != rows) {
+    // The pieces must be those of the box whatever the screen: the picture is
+    // scaled with the pieces instead, which keeps every column and row.
+    nw = std::max<int64_t>(1, w * ns / s);
+    nh = std::max<int64_t>(1, h * ns / s);
+  }
+  fitted->pic_width = static_cast<int32_t>(nw);
+  fitted->pic_height = static_cast<int32_t>(nh);
+  fitted->piece_size = static_cast<int32_t>(ns);
+  return 1;
+}
 
 void playroom_set_hooks(const playroom_hooks* hooks) { g.hooks = hooks != nullptr ? *hooks : playroom_hooks{}; }
 
@@ -455,7 +507,8 @@ int playroom_open(const char* name) {
   }
   bool ok = g.image != nullptr && g.image->width == g.desc.pic_width && g.image->height == g.desc.pic_height &&
             g.desc.piece_size >= LAYOUT_MIN_PIECE_SIZE;
-  // 3. Fitted to the screen.
+  // 3. Fitted to the screen; saved places are kept in the box's own piece size.
+  int unit = g.desc.piece_size;
   if (ok) fit_picture();
   layout_metrics(&g.desc, &g.columns, &g.rows, &g.margin_x, &g.margin_y);
   ok = ok && g.columns > 0 && g.rows > 0 && static_cast<int64_t>(g.columns) * g.rows <= LAYOUT_MAX_PIECES;
@@ -471,21 +524,32 @@ int playroom_open(const char* name) {
     io_set_cursor(0);
     return 0;
   }
-  // 5. The pieces, from the cut cache or cut now.
+  // 5. The pieces, from the cut cache or cut now, with their picture places.
   load_or_cut();
+  pieces_bind_shapes();
   g.open = true;
   render_set_picture(g.image);
-  // 6. The game, resumed or new.
+  // The picture window's thumbnail first: a new deal keeps clear of the window.
+  build_thumbnail();
+  fit_picture_window(false);
+  // 6. The game, resumed or new. A saved game that cannot be resumed here is
+  // kept aside for the player, never overwritten.
+  puzzle_set_unit(unit);
+  char kept[IO_PATH_SIZE] = "";
+  g.keep_save = false;
   if (!save_read(g.name, g.id, &g.header)) {
-    pieces_shuffle();
+    char path[IO_PATH_SIZE];
+    if (save_path(g.name, path, sizeof path) && io_exists(path) &&
+        !save_keep_aside(g.name, kept, sizeof kept)) {
+      std::snprintf(kept, sizeof kept, "%s", path);
+      g.keep_save = true;  // it could not be moved: this game is not saved over it
+    }
+    deal();
     save_header_clear(&g.header);
   }
   g.header.count = piece_count();
-  // 7. At rest on this table; the picture window's thumbnail.
+  // 7. At rest on this table.
   pieces_settle();
-  pieces_bind_shapes();
-  build_thumbnail();
-  fit_picture_window(false);
   // 8. The ghost.
   int s = g.desc.piece_size;
   desktop_make_snapshot(g.image, g.margin_x, g.margin_y, s * g.columns, s * g.rows);
@@ -504,6 +568,12 @@ int playroom_open(const char* name) {
   io_set_cursor(0);
   window_focus(g.play);
   window_invalidate(g.play);
+  if (kept[0] != 0) {
+    char text[kMessageSize];
+    const char* args[] = {g.name, kept};
+    lt_fill(lt_get(kTextSaveKept), args, 2, text, sizeof text);
+    msgbox_run(text, MSGBOX_ACCEPT);
+  }
   return 1;
 }
 
@@ -520,7 +590,11 @@ void playroom_close() {
   if (connected_percent() < 100) g.header.elapsed += seconds_since_start();
   // 5. The saved game.
   g.header.percent = connected_percent();
-  if (!save_write(g.name, g.id, &g.header)) log_message("playroom_close: the game of %s was not saved\n", g.name);
+  if (g.keep_save)
+    log_message("playroom_close: the game of %s is not saved over the one that could not be resumed\n",
+                g.name);
+  else if (!save_write(g.name, g.id, &g.header))
+    log_message("playroom_close: the game of %s was not saved\n", g.name);
   // 6. The tables, the picture and the ghost.
   sparkle_stop();
   release_puzzle();

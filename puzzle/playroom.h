@@ -43,6 +43,10 @@ struct playroom_hooks {
 
 // Installs the calls of the rooms above (null: none).
 void playroom_set_hooks(const playroom_hooks* hooks);
+// The description of a box fitted to a screen of width x height: when its
+// pieces do not fit, the picture and the pieces are scaled down together,
+// keeping the box's columns and rows. 1 when it had to be scaled.
+int playroom_fit(const puzzle_desc* box, int width, int height, puzzle_desc* fitted);
 // Builds the room's windows, reads its settings and readies the table (start-up).
 void playroom_init();
 // Forgets everything after the windows are gone (shutdown); the room can be built again.

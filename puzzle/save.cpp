@@ -27,13 +27,18 @@ enum : int32_t {
   REC_COUNT = 4,
   REC_PIECES = 100,
   REC_ZORDER = 101,
+  REC_PLACES = 102,
 };
 
 constexpr int kPrefixSize = 24;       // magic, identity, version
 constexpr int kPieceEntry = 20;       // x, y, lift, angle, group
 constexpr int kCachePieceEntry = 32;  // pic_x, pic_y, shape, ncount, neighbours[4]
 constexpr int kShapeRecord = 24;      // two flags and four offsets
-constexpr int32_t kSaveVersion = 1;
+constexpr int kPlaceEntry = 8;        // x, y in parts of a picture pixel
+constexpr int kPlacesHead = 8;        // unit piece size, parts per pixel
+constexpr int32_t kSaveVersion = 2;
+// Saved games kept aside: "<name>.<k>.old" for the first k not taken.
+constexpr int kMaxKept = 999;
 // A position further off the table than this is brought in before any
 // arithmetic can overflow; keeping pieces on the table does the rest.
 constexpr int32_t kMaxOffset = 1 << 24;
@@ -81,10 +86,10 @@ FILE* open_checked(const char* path, int32_t magic, const int32_t id[PUZZLE_ID_W
 
 bool put_record(FILE* f, int32_t id, int32_t size) { return disk_put32(f, id) && disk_put32(f, size); }
 
-// Where records 100 and 101 lie, found while the header is read.
+// Where records 100, 101 and 102 lie, found while the header is read.
 struct Records {
-  long pieces = -1, zorder = -1;
-  int32_t pieces_size = 0, zorder_size = 0;
+  long pieces = -1, zorder = -1, places = -1;
+  int32_t pieces_size = 0, zorder_size = 0, places_size = 0;
 };
 
 // Walks the tagged records from the prefix to the end: the header records must
@@ -119,6 +124,9 @@ bool read_records(FILE* f, save_header* h, Records* r) {
       case REC_ZORDER:
         if (r->zorder < 0) r->zorder = at, r->zorder_size = size;
         break;
+      case REC_PLACES:
+        if (r->places < 0) r->places = at, r->places_size = size;
+        break;
       default:
         break;
     }
@@ -145,6 +153,23 @@ uint8_t* read_block(FILE* f, long offset, int32_t size) {
 
 int32_t clamp_offset(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, -kMaxOffset, kMaxOffset));
+}
+
+// num / den rounded to the nearest, halves away from zero; den > 0.
+int64_t div_round(int64_t num, int64_t den) {
+  return num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
+}
+
+// A table position (from the table's middle) in parts of a pixel of the
+// box's picture, and back; pieces are drawn at the current piece size.
+int32_t to_picture(int64_t v) {
+  int64_t s = std::max(puzzle_current()->piece_size, 1);
+  return clamp_offset(div_round(v * puzzle_unit() * PLACE_PARTS, s));
+}
+int32_t from_picture(int64_t v, int64_t unit, int64_t parts) {
+  // Without a description (a reader that only looks) the pieces are the box's own size.
+  int64_t s = puzzle_current()->piece_size > 0 ? puzzle_current()->piece_size : unit;
+  return clamp_offset(div_round(v * s, unit * parts));
 }
 
 // The z-order from bottom to top as piece indices; a piece the list has lost
@@ -235,6 +260,16 @@ int save_write(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header*
     for (int i = 0; ok && i < n; i++) ok = disk_put32(f, order[i]);
     io_mem_free(order);
   }
+  // The same places in the picture's own units, which lay out again at any
+  // scale; a piece that has not moved since it was read keeps its place as read.
+  ok = ok && put_record(f, REC_PLACES, kPlacesHead + n * kPlaceEntry) && disk_put32(f, puzzle_unit()) &&
+       disk_put32(f, PLACE_PARTS);
+  for (int i = 0; ok && i < n; i++) {
+    const piece& p = table[i];
+    bool kept = p.has_saved && p.x == p.laid_x && p.y == p.laid_y && p.angle == p.laid_angle;
+    ok = disk_put32(f, kept ? p.saved_x : to_picture(static_cast<int64_t>(p.x) - w / 2)) &&
+         disk_put32(f, kept ? p.saved_y : to_picture(static_cast<int64_t>(p.y) - h / 2));
+  }
   ok = ok && std::fseek(f, 0, SEEK_SET) == 0 && disk_put32(f, SAVE_MAGIC);
   if (!ok) {
     disk_discard(&out);
@@ -279,12 +314,25 @@ int save_read(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* 
             static_cast<int64_t>(r.zorder_size) == static_cast<int64_t>(n) * 4;
   uint8_t* entries = ok && n > 0 ? read_block(f, r.pieces, r.pieces_size) : nullptr;
   uint8_t* order = ok && n > 0 ? read_block(f, r.zorder, r.zorder_size) : nullptr;
+  // Places in the picture's units, when the file has them (older games have not).
+  bool has_places =
+      ok && n > 0 && r.places >= 0 &&
+      static_cast<int64_t>(r.places_size) == kPlacesHead + static_cast<int64_t>(n) * kPlaceEntry;
+  uint8_t* places = has_places ? read_block(f, r.places, r.places_size) : nullptr;
   io_fclose(f);
-  if (!ok || (n > 0 && (entries == nullptr || order == nullptr))) {
+  if (!ok || (n > 0 && (entries == nullptr || order == nullptr)) || (has_places && places == nullptr)) {
     io_mem_free(entries);
     io_mem_free(order);
+    io_mem_free(places);
     save_header_clear(header);
     return 0;
+  }
+  int32_t unit = places != nullptr ? le32(places) : 0, parts = places != nullptr ? le32(places + 4) : 0;
+  if (places != nullptr &&
+      (unit < LAYOUT_MIN_PIECE_SIZE || unit > kMaxShapeOffset || parts < 1 || parts > 1 << 16)) {
+    // A unit that belongs to no picture: the table places are all there is.
+    io_mem_free(places);
+    places = nullptr;
   }
   int w, hh;
   table_get_size(&w, &hh);
@@ -294,11 +342,25 @@ int save_read(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* 
     piece& p = table[i];
     p.x = clamp_offset(static_cast<int64_t>(le32(e)) + w / 2);
     p.y = clamp_offset(static_cast<int64_t>(le32(e + 4)) + hh / 2);
-    p.lift = std::clamp(le32(e + 8), 0, kMaxLift);
-    p.angle = le32(e + 12);
+    p.has_saved = places != nullptr;
+    if (p.has_saved) {
+      const uint8_t* q = places + kPlacesHead + static_cast<size_t>(i) * kPlaceEntry;
+      p.saved_x = le32(q);
+      p.saved_y = le32(q + 4);
+      p.x = clamp_offset(from_picture(p.saved_x, unit, parts) + static_cast<int64_t>(w / 2));
+      p.y = clamp_offset(from_picture(p.saved_y, unit, parts) + static_cast<int64_t>(hh / 2));
+    }
+    // A saved game holds pieces at rest: a lifted one would be drawn nowhere
+    // and could never be picked up.
+    p.lift = 0;
+    int32_t a = le32(e + 12) / 90 * 90 % 360;  // at rest: a quarter turn, as the groups are laid out
+    p.angle = a < 0 ? a + 360 : a;
     int32_t group = le32(e + 16);
-    p.group = group >= -1 && group < n ? group : -1;  // a group names one of its pieces
+    p.group = group >= -1 && group < n ? group : -1;
   }
+  // Groups as the pieces hang together, each laid out around one member, so
+  // a damaged id joins nothing unrelated and no group comes back with gaps.
+  groups_rebuild();
   // Every piece is stacked first, so one the record leaves out still lies on the table.
   for (int i = 0; i < n; i++) zorder_to_top(&table[i]);
   for (int i = 0; i < n; i++) {
@@ -307,9 +369,28 @@ int save_read(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* 
   }
   io_mem_free(entries);
   io_mem_free(order);
+  io_mem_free(places);
   tidy_header(&h);
   *header = h;
   return 1;
+}
+
+int save_keep_aside(const char* name, char* kept, int size) {
+  char path[IO_PATH_SIZE], to[IO_PATH_SIZE];
+  if (kept != nullptr && size > 0) kept[0] = 0;
+  if (!save_path(name, path, sizeof path) || !io_exists(path)) return 0;
+  for (int k = 1; k <= kMaxKept; k++) {
+    char ext[16];
+    std::snprintf(ext, sizeof ext, "%i.old", k);
+    if (!make_path("sfiles/qs", name, ext, to, sizeof to)) return 0;
+    if (io_exists(to)) continue;  // an earlier one is never overwritten
+    if (!io_rename(path, to)) break;
+    if (kept != nullptr && size > 0) std::snprintf(kept, static_cast<size_t>(size), "%s", to);
+    log_message("save_keep_aside: %s kept as %s\n", path, to);
+    return 1;
+  }
+  log_message("save_keep_aside: %s cannot be kept aside\n", path);
+  return 0;
 }
 
 int cut_cache_write(const char* name, const int32_t id[PUZZLE_ID_WORDS]) {

@@ -34,9 +34,15 @@ int cut_cache_path(const char* name, char* out, int size);
 
 // Writes the open puzzle's game (header count set to the piece count); 1 on success.
 int save_write(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* header);
-// Restores header, positions, turns, groups and z-order of the open puzzle;
-// 1 on success. On failure the pieces are left as they were.
+// Restores header, positions, turns, groups and z-order of the open puzzle
+// (after pieces_bind_shapes: groups are laid out from the picture positions);
+// every piece comes back at rest and every group as one piece with its
+// neighbours; 1 on success. On failure the pieces are left as they were.
 int save_read(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* header);
+// Moves a saved game that cannot be resumed out of the way, to the first free
+// "sfiles/qs/<name>.<k>.old" (an earlier one is never overwritten); 1 when it
+// was moved, with the new path in kept (may be null).
+int save_keep_aside(const char* name, char* kept, int size);
 // Reads only the header; 1 when the file is a valid saved game of that puzzle (else the header is cleared).
 int save_read_header(const char* name, const int32_t id[PUZZLE_ID_WORDS], save_header* header);
 // Sets all four header fields to zero.

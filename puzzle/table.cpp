@@ -168,6 +168,24 @@ void band_select(const int32_t* band) {
   }
 }
 
+// After pieces came down (dropped, or a turn ended on the table): the knock,
+// the count and perhaps the finish when any joined, then every dropped piece
+// is kept on the table.
+void landed(bool joined) {
+  if (joined) {
+    piece* t = pieces();
+    io_fb_pop(CONNECT_KNOCK);
+    deselect_all();
+    connected_percent_update();
+    if (piece_count() > 0 && group_size(&t[0]) == piece_count()) {
+      connected_percent_set(100);
+      if (g.hooks.sparkle_stop != nullptr) g.hooks.sparkle_stop();
+      if (g.hooks.finished != nullptr) g.hooks.finished(piece_count());
+    }
+  }
+  keep_on_table();
+}
+
 int mouse_down(intptr_t x, intptr_t y, int c) {
   bool left = (c & MB_LEFT) != 0, right = (c & MB_RIGHT) != 0;
   bool ctrl = (c & MB_CTRL) != 0, captured = (c & MB_CAPTURE) != 0;
@@ -254,6 +272,7 @@ void tick_pieces() {
   int dx, dy;
   table_delta_get(&dx, &dy);
   piece* t = pieces();
+  bool settled = false, joined = false;
   for (int i = 0; i < piece_count(); i++) {
     piece& p = t[i];
     if (p.turning != 0) {
@@ -273,6 +292,13 @@ void tick_pieces() {
       }
       p.x = p.grab_x;
       p.y = p.grab_y;
+      if (p.turning == 0 && !p.carried) {
+        // A piece dropped while it turned comes to rest now: on the table,
+        // and joined where it fits.
+        p.dropped = 1;
+        settled = true;
+        if (at_rest(p) && connect(&p)) joined = true;
+      }
     }
     if (p.carried) {
       p.grab_x += dx;
@@ -291,6 +317,7 @@ void tick_pieces() {
     }
   }
   table_delta_reset();
+  if (settled) landed(joined);
 }
 
 piece* pick_piece_at(int x, int y) {
@@ -317,21 +344,14 @@ void drop_all() {
     if (!p.dropped) continue;
     p.lift = 0;
     p.carried = 0;
+    // A turn asked for while carrying would pivot about wherever the mouse
+    // goes next: it goes down with the piece.
+    p.turn_queued = 0;
     p.grab_x = p.x;
     p.grab_y = p.y;
     if (at_rest(p) && connect(&p)) any = true;
   }
-  if (any) {
-    io_fb_pop(CONNECT_KNOCK);
-    deselect_all();
-    connected_percent_update();
-    if (piece_count() > 0 && group_size(&t[0]) == piece_count()) {
-      connected_percent_set(100);
-      if (g.hooks.sparkle_stop != nullptr) g.hooks.sparkle_stop();
-      if (g.hooks.finished != nullptr) g.hooks.finished(piece_count());
-    }
-  }
-  keep_on_table();
+  landed(any);
 }
 
 void finish_turns() {

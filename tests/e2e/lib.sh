@@ -19,6 +19,8 @@
 # hand_over GAME BOX       a second start hands the box to the running game; fails
 #                           when that start does not end by itself (it must never
 #                           become a second game).
+# drag BX BY TX TY        presses the left button at (BX, BY), moves to (TX, TY)
+#                           in eight steps and lets go there.
 # close_game PID LOG        SIGTERM, a clean exit and equal memory counts in the log;
 #                           sets $blocks to the count.
 
@@ -104,4 +106,17 @@ close_game() {
   free=$(sed -n 's/^io_mem_done: nfreemem = //p' "$2")
   [ -n "$get" ] && [ "$get" = "$free" ] || { echo "FAIL: counts $get / $free"; exit 1; }
   blocks=$get
+}
+
+drag() {
+  local i
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.4
+  for i in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 1
 }

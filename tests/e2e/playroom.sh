@@ -83,15 +83,7 @@ if [ -n "$spots" ]; then
   xdotool click 1
   sleep 0.5
   # Piece b dragged, button held, to where it belongs beside piece a.
-  xdotool mousemove "$bx" "$by" mousedown 1
-  sleep 0.4
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $(( bx + (tx - bx) * i / 8 )) $(( by + (ty - by) * i / 8 ))
-    sleep 0.1
-  done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 1
+  drag "$bx" "$by" "$tx" "$ty"
   shot playroom-snapped.png
   xdotool key Escape
   sleep 2

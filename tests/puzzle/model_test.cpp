@@ -184,40 +184,45 @@ TEST_F(Model, OutlinePreviewDrawsTheCutLines) {
 }
 
 TEST_F(Model, ShuffleScattersThePiecesOverTheTable) {
-  struct Case {
-    int rotate, first_y, first_angle;
-  } cases[] = {{0, 20 + 18467 % 530, 0}, {1, 70 + 18467 % 480, 180}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.rotate ? "turned" : "upright");
-    cut(describe(400, 300, 50, 20, 1, c.rotate));
+  for (int rotate : {0, 1}) {
+    SCOPED_TRACE(rotate ? "turned" : "upright");
+    cut(describe(400, 300, 50, 20, 1, rotate));
     table_set_size(800, 600);
     rt_srand(1);
     pieces_shuffle();
-    int top = c.rotate ? 70 : 20;
     std::set<int> angles;
+    std::vector<int> first;
     for (int i = 0; i < piece_count(); i++) {
-      const piece& p = pieces()[i];
+      piece p = pieces()[i];
       EXPECT_EQ(p.group, -1);
       EXPECT_EQ(p.lift, 0);
       EXPECT_EQ(p.dropped, 0);
-      EXPECT_GE(p.x, 0);
-      EXPECT_LT(p.x, 750);
-      EXPECT_GE(p.y, top);
-      EXPECT_LT(p.y, 550);
       EXPECT_EQ(p.angle % 90, 0);
       EXPECT_EQ(p.drawn_x, p.x);
       EXPECT_EQ(p.drawn_angle, p.angle);
+      // Wholly on the table, turned as it lies, and below the title strip.
+      int32_t tl[2], br[2];
+      piece_geometry(&p, 0, tl, br);
+      EXPECT_GE(tl[0], 0) << i;
+      EXPECT_LT(br[0], 800) << i;
+      EXPECT_GE(tl[1], 20) << i;
+      EXPECT_LT(br[1], 600) << i;
       angles.insert(p.angle);
+      first.insert(first.end(), {p.x, p.y, p.angle});
     }
-    // Drawn in the order x, y, angle from the runtime sequence 41, 18467, 6334.
-    EXPECT_EQ(pieces()[0].x, 41);
-    EXPECT_EQ(pieces()[0].y, c.first_y);
-    EXPECT_EQ(pieces()[0].angle, c.first_angle);
-    EXPECT_EQ(angles.size(), c.rotate ? 4u : 1u);
+    EXPECT_EQ(angles.size(), rotate ? 4u : 1u);
     std::vector<int> order = stack();
     ASSERT_EQ(order.size(), 48u);
     std::sort(order.begin(), order.end());
     for (int i = 0; i < 48; i++) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+    // The runtime generator alone decides the deal.
+    rt_srand(1);
+    pieces_shuffle();
+    for (int i = 0; i < piece_count(); i++) {
+      const piece& p = pieces()[i];
+      EXPECT_EQ((std::vector<int>{p.x, p.y, p.angle}),
+                (std::vector<int>(first.begin() + 3 * i, first.begin() + 3 * i + 3)));
+    }
   }
 }
 

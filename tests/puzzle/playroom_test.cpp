@@ -4,6 +4,8 @@
 // the message), closed and opened again, fitted to a small screen, kept
 // secret until finished, and a frame of a game in progress saved for a look
 // (screenshots/playroom_game.bmp in the build directory).
+#include "puzzle/playroom.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -28,7 +31,6 @@
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
 #include "puzzle/model.h"
-#include "puzzle/playroom.h"
 #include "puzzle/save.h"
 #include "puzzle/table.h"
 #include "rooms/box.h"
@@ -137,6 +139,11 @@ std::vector<Lie> lies() {
     out.push_back({p.x, p.y, p.angle, p.group});
   }
   return out;
+}
+
+std::vector<char> bytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<int> stacking() {
@@ -430,11 +437,32 @@ TEST_F(PlayRoom, DamagedFilesGiveAFreshCutAndAFreshGame) {
   std::fwrite(other, sizeof other, 1, f);
   io_fclose(f);
 
+  const std::vector<char> foreign = bytes("sfiles/qs/Orchard.qsv");
+  // The saved game that cannot be resumed is kept aside and the player told.
+  std::string told;
+  script(join({idle(3),
+               {[&] {
+                  if (window_get_modal() == msgbox_window()) told = msgbox_current_text();
+                },
+                [] { modal::press(SDLK_RETURN); }}}));
   ASSERT_EQ(playroom_open("Orchard"), 1);
   EXPECT_EQ(piece_count(), 6);
   EXPECT_EQ(playroom_header()->elapsed, 0);
   for (int i = 0; i < piece_count(); i++) EXPECT_EQ(pieces()[i].group, -1);
   EXPECT_GT(std::filesystem::file_size("sfiles/temp/Orchard.tmp"), 100u) << "the cut was cached again";
+  EXPECT_NE(told.find("sfiles/qs/Orchard.1.old"), std::string::npos) << told;
+  EXPECT_FALSE(window_in_modal());
+  playroom_close();
+  EXPECT_EQ(bytes("sfiles/qs/Orchard.1.old"), foreign) << "kept as it was";
+  EXPECT_TRUE(io_exists("sfiles/qs/Orchard.qsv")) << "the new game is saved beside it";
+  // A second one that cannot be resumed never takes the first one's place.
+  std::filesystem::copy_file("sfiles/qs/Orchard.1.old", "sfiles/qs/Orchard.qsv",
+                             std::filesystem::copy_options::overwrite_existing);
+  script(join({idle(3), {[] { modal::press(SDLK_RETURN); }}}));
+  ASSERT_EQ(playroom_open("Orchard"), 1);
+  playroom_close();
+  EXPECT_EQ(bytes("sfiles/qs/Orchard.1.old"), foreign);
+  EXPECT_EQ(bytes("sfiles/qs/Orchard.2.old"), foreign);
 
   // A cut cache that names the box but holds the cut of a larger picture (a
   // file copied by hand) is cut again rather than drawn from outside the picture.
@@ -469,6 +497,137 @@ TEST_F(PlayRoom, ALargePictureIsScaledToTheScreenAndNotCached) {
   harness::step();
   EXPECT_EQ(playroom_zoom(), 4);
   EXPECT_EQ(playroom_thumbnail()->width, 43 * (693 / 43));
+}
+
+// A game played on a large screen, where the picture fits, and resumed on
+// smaller ones, where it is scaled down: the same pieces at every size, every
+// group joined without gaps, and back on the large screen every piece where
+// it was.
+TEST_F(PlayRoom, AGameMovesBetweenScreenSizesWithoutGaps) {
+  const std::string home = harness::home();
+  harness::stop(true);
+  ASSERT_TRUE(harness::start({"-window", "1920x1080"}, home));
+  open_new("Valley", BoxSpec{1600, 900, 200, 1, 0, 20});  // turned pieces, a jittered grid
+  ASSERT_EQ(playroom_scaled(), 0);
+  assemble(5);
+  const std::vector<Lie> played = lies();
+  int grouped = 0;
+  for (const Lie& l : played) grouped += l.group != -1;
+  ASSERT_GE(grouped, 5);
+  struct Size {
+    const char* size;
+    int scaled;
+  } sizes[] = {{"1366x768", 1}, {"1024x768", 1}, {"1920x1080", 0}};
+  for (const Size& z : sizes) {
+    SCOPED_TRACE(z.size);
+    harness::stop(true);  // the table goes down and the game is saved
+    ASSERT_TRUE(harness::start({"-window", z.size}, home));
+    ASSERT_EQ(playroom_open("Valley"), 1);
+    EXPECT_EQ(playroom_scaled(), z.scaled);
+    ASSERT_EQ(piece_count(), 32) << "the box's columns and rows at every size";
+    int together = 0;
+    for (int i = 0; i < piece_count(); i++) {
+      const piece& p = pieces()[i];
+      if (p.group == -1) continue;
+      together++;
+      const piece& a = pieces()[p.group];
+      io_point off = rotate_point_int({p.pic_x - a.pic_x, p.pic_y - a.pic_y}, a.angle);
+      EXPECT_EQ(p.x, a.x + off.x) << "piece " << i;
+      EXPECT_EQ(p.y, a.y + off.y) << "piece " << i;
+      EXPECT_EQ(p.angle, a.angle) << "piece " << i;
+    }
+    EXPECT_EQ(together, grouped);
+  }
+  EXPECT_TRUE(lies() == played) << "every piece where it was";
+}
+
+// New games are dealt where the player can reach every piece: wholly on the
+// table, below the title strip, clear of the control panel and the picture
+// window, turned or not; with a picture window that leaves too little room,
+// still never under the control panel.
+TEST_F(PlayRoom, PiecesAreDealtWhereThePlayerCanReachThem) {
+  struct Case {
+    const char* size;
+    int rotate, zoom;
+    bool clear_of_picture;
+  } cases[] = {{"800x600", 0, 2, true},  {"800x600", 1, 2, true},   {"1024x768", 0, 2, true},
+               {"1024x768", 1, 2, true}, {"1920x1080", 0, 2, true}, {"1920x1080", 1, 2, true},
+               {"800x600", 1, 4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.size) + (c.rotate ? " turned" : " upright") + " zoom " +
+                 std::to_string(c.zoom));
+    ASSERT_TRUE(harness::start({"-window", c.size}));
+    BoxSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.piece_size = 40;
+    spec.rotate = c.rotate;
+    spec.jitter = 20;
+    write_box("Dealt", spec, id_);
+    ASSERT_EQ(playroom_open("Dealt"), 1);
+    window_show(playroom_picture_window(), 1);
+    for (int k = 0; k < c.zoom; k++) modal::press(SDLK_KP_PLUS);
+    harness::step();
+    playroom_close();
+    int areas[2][4];
+    for (int deal = 0; deal < 6; deal++) {
+      io_remove("sfiles/qs/Dealt.qsv");
+      ASSERT_EQ(playroom_open("Dealt"), 1);
+      ASSERT_EQ(playroom_zoom(), c.zoom);
+      ASSERT_EQ(piece_count(), 16 * 12);
+      const int windows[2] = {playroom_panel(), playroom_picture_window()};
+      for (int k = 0; k < 2; k++) {
+        ASSERT_TRUE(window_is_shown(windows[k]));
+        window_get_screen_rect(windows[k], &areas[k][0], &areas[k][1], &areas[k][2], &areas[k][3]);
+      }
+      for (int i = 0; i < piece_count(); i++) {
+        piece p = pieces()[i];
+        int32_t tl[2], br[2];
+        piece_geometry(&p, 0, tl, br);
+        ASSERT_TRUE(tl[0] >= 0 && tl[1] >= 20 && br[0] < screen.width && br[1] < screen.height)
+            << "deal " << deal << ", piece " << i << " at " << tl[0] << ", " << tl[1] << " - " << br[0]
+            << ", " << br[1];
+        for (int k = 0; k < (c.clear_of_picture ? 2 : 1); k++) {
+          const int* a = areas[k];
+          bool over = br[0] >= a[0] && tl[0] < a[0] + a[2] && br[1] >= a[1] && tl[1] < a[1] + a[3];
+          ASSERT_FALSE(over) << "deal " << deal << ", piece " << i << " under "
+                             << (k == 0 ? "the panel" : "the picture");
+        }
+      }
+      playroom_close();
+    }
+  }
+}
+
+// "Loose pieces" (R) brings a loose piece hidden under the control panel,
+// over the title strip or half past an edge out where the player can reach
+// it, and leaves the ones that can be reached where they are.
+TEST_F(PlayRoom, LoosePiecesBringsHiddenPiecesOut) {
+  open_new("Meadow");
+  int px, py, pw, ph;
+  window_get_screen_rect(playroom_panel(), &px, &py, &pw, &ph);
+  window_show(playroom_picture_window(), 0);
+  piece* t = pieces();
+  for (int i = 0; i < piece_count(); i++) t[i].angle = 0;
+  t[0].x = px + 5, t[0].y = py + 5;          // under the panel
+  t[1].x = 300, t[1].y = 2;                  // over the title strip
+  t[2].x = screen.width - 40, t[2].y = 300;  // half past the right edge
+  t[3].x = 450, t[3].y = 350;                // in plain sight
+  pieces_settle();
+  const int seen_x = t[3].x, seen_y = t[3].y;
+  harness::step();
+  modal::press('r');
+  harness::step();
+  for (int i = 0; i < 4; i++) {
+    piece p = t[i];
+    int32_t tl[2], br[2];
+    piece_geometry(&p, 0, tl, br);
+    EXPECT_EQ(p.selected, 1) << i;
+    EXPECT_TRUE(tl[0] >= 0 && tl[1] >= 20 && br[0] < screen.width && br[1] < screen.height) << "piece " << i;
+    EXPECT_FALSE(br[0] >= px && tl[0] < px + pw && br[1] >= py && tl[1] < py + ph) << "piece " << i;
+  }
+  EXPECT_EQ(t[3].x, seen_x);
+  EXPECT_EQ(t[3].y, seen_y);
 }
 
 TEST_F(PlayRoom, ZoomKeysAndIconsSizeThePictureWindow) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "gfx/img.h"
 #include "io/mem.h"
 #include "puzzle/cut.h"
+#include "puzzle/geometry.h"
 #include "puzzle/model.h"
 #include "puzzle/rtrand.h"
 #include "tests/io/scratch.h"
@@ -77,9 +80,19 @@ class Saved : public puzzle_test::WithCurves {
     pieces_bind_shapes();
     table_set_size(800, 600);
     pieces_shuffle();
-    pieces()[0].group = pieces()[1].group = 0;
-    pieces()[5].lift = 3;
+    // Pieces 0 and 1 joined: 1 lies beside 0 as in the picture.
+    piece* t = pieces();
+    t[0].group = t[1].group = 0;
+    io_point off = rotate_point_int({t[1].pic_x - t[0].pic_x, t[1].pic_y - t[0].pic_y}, t[0].angle);
+    t[1].x = t[0].x + off.x;
+    t[1].y = t[0].y + off.y;
+    t[1].angle = t[0].angle;
   }
+  // The size of a saved game of 12 pieces: prefix, header, records 100, 101, 102.
+  static constexpr size_t kRec100 = 24 + 12 + (8 + 64) + 12 + 12;
+  static constexpr size_t kRec101 = kRec100 + 8 + 12 * 20;
+  static constexpr size_t kRec102 = kRec101 + 8 + 12 * 4;
+  static constexpr size_t kSize = kRec102 + 8 + 8 + 12 * 8;
   static save_header header_of(int elapsed, const char* date, int percent) {
     save_header h;
     save_header_clear(&h);
@@ -123,12 +136,12 @@ TEST_F(Saved, TheFileIsLaidOutFieldByField) {
   save_header h = header_of(59, "", 0);
   ASSERT_EQ(save_write("Harbour", kId, &h), 1);
   Bytes b = slurp(kSave);
-  ASSERT_EQ(b.size(), 24u + 12 + (8 + 64) + 12 + 12 + (8 + 12 * 20) + (8 + 12 * 4));
+  ASSERT_EQ(b.size(), kSize);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "QICK");
   for (int i = 0; i < 4; i++) EXPECT_EQ(get(b, 4 + 4 * i), kId[i]);
-  EXPECT_EQ(get(b, 20), 1);
-  // Records 1, 2, 3, 4, 100, 101 in this order.
-  const int32_t want[][2] = {{1, 4}, {2, 64}, {3, 4}, {4, 4}, {100, 240}, {101, 48}};
+  EXPECT_EQ(get(b, 20), 2);
+  // Records 1, 2, 3, 4, 100, 101, 102 in this order.
+  const int32_t want[][2] = {{1, 4}, {2, 64}, {3, 4}, {4, 4}, {100, 240}, {101, 48}, {102, 8 + 96}};
   size_t at = 24;
   for (const auto& w : want) {
     EXPECT_EQ(get(b, at), w[0]);
@@ -138,6 +151,11 @@ TEST_F(Saved, TheFileIsLaidOutFieldByField) {
   // Positions are kept relative to the screen centre.
   EXPECT_EQ(get(b, 24 + 12 + 72 + 24 + 8), pieces()[0].x - 400);
   EXPECT_EQ(get(b, 24 + 12 + 72 + 24 + 12), pieces()[0].y - 300);
+  // And in 64ths of a pixel of the box's picture, with the piece size they are measured in.
+  EXPECT_EQ(get(b, kRec102 + 8), 50);
+  EXPECT_EQ(get(b, kRec102 + 12), 64);
+  EXPECT_EQ(get(b, kRec102 + 16), (pieces()[0].x - 400) * 64);
+  EXPECT_EQ(get(b, kRec102 + 20), (pieces()[0].y - 300) * 64);
 }
 
 TEST_F(Saved, AGameResumedOnALargerScreenKeepsItsPlaceAroundTheCentre) {
@@ -170,7 +188,8 @@ TEST_F(Saved, DamagedAndForeignGamesAreRefusedAndTheTableIsLeftAlone) {
       {"piece record of the wrong size", [&](Bytes& b) { set(b, rec100 + 4, 11 * 20); }},
       {"record running past the end", [&](Bytes& b) { set(b, rec100 + 4, 1 << 30); }},
       {"record of negative size", [&](Bytes& b) { set(b, rec100 + 4, -20); }},
-      {"no z-order record", [&](Bytes& b) { b.resize(b.size() - 8 - 48); }},
+      {"no z-order record", [&](Bytes& b) { b.erase(b.begin() + kRec101, b.begin() + kRec102); }},
+      {"places cut short", [&](Bytes& b) { b.resize(b.size() - 4); }},
       {"a stray byte after the records", [](Bytes& b) { b.push_back(0); }},
       {"empty file", [](Bytes& b) { b.clear(); }},
   };
@@ -199,7 +218,7 @@ TEST_F(Saved, OddButSoundGamesStillLoad) {
   ASSERT_EQ(save_write("Harbour", kId, &h), 1);
   Snapshot written = snapshot();
   const Bytes good = slurp(kSave);
-  const size_t rec4 = 24 + 12 + 72 + 12, rec100 = rec4 + 12, rec101 = rec100 + 8 + 240;
+  const size_t rec100 = kRec100, rec101 = kRec101;
 
   // An extra record of another id between the header and record 100.
   Bytes b(good.begin(), good.begin() + static_cast<long>(rec100));
@@ -238,6 +257,106 @@ TEST_F(Saved, OddButSoundGamesStillLoad) {
   EXPECT_EQ(order, (std::vector<int>{4, 8, 11, 10, 9, 7, 6, 5, 3, 2, 1, 0}));
   EXPECT_EQ(pieces()[2].group, -1);
   EXPECT_EQ(std::strlen(h.date), 63u);
+}
+
+// A damaged file cannot hide a piece or join unrelated ones: every piece
+// comes back at rest, and a group is only what hangs together through its
+// neighbours, named after one of its own pieces and laid out without gaps.
+TEST_F(Saved, LoadedPiecesRestAndGroupsAreRebuilt) {
+  open_game();
+  save_header h = header_of(1, "", 5);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  Bytes b = slurp(kSave);
+  // Pieces (4 x 3): 0 1 2 3 / 4 5 6 7 / 8 9 10 11.
+  auto entry = [&](int i, int field) {
+    return kRec100 + 8 + 20 * static_cast<size_t>(i) + 4 * static_cast<size_t>(field);
+  };
+  set(b, entry(5, 2), 7);   // lifted
+  set(b, entry(9, 2), -3);  // sunk
+  for (int i : {2, 3, 10})
+    set(b, entry(i, 4), 11);                    // one id for 2-3 and 10, which do not touch, naming 11 alone
+  for (int i : {6, 7}) set(b, entry(i, 4), 0);  // joined to 0 and 1 by id, but far from them
+  set(b, entry(6, 3), 90);                      // and turned otherwise
+  spill(kSave, b);
+  ASSERT_EQ(save_read("Harbour", kId, &h), 1);
+  const piece* t = pieces();
+  for (int i = 0; i < 12; i++) EXPECT_EQ(t[i].lift, 0) << i;
+  EXPECT_EQ(t[0].group, 0);
+  EXPECT_EQ(t[1].group, 0);
+  EXPECT_EQ(t[6].group, 6) << "6 and 7 hang together, apart from 0 and 1";
+  EXPECT_EQ(t[7].group, 6);
+  EXPECT_EQ(t[2].group, 2);
+  EXPECT_EQ(t[3].group, 2);
+  EXPECT_EQ(t[10].group, -1);
+  EXPECT_EQ(t[11].group, -1);
+  // 7 is laid beside 6, turned as 6 is.
+  io_point off = rotate_point_int({t[7].pic_x - t[6].pic_x, t[7].pic_y - t[6].pic_y}, t[6].angle);
+  EXPECT_EQ(t[7].angle, t[6].angle);
+  EXPECT_EQ(t[7].x, t[6].x + off.x);
+  EXPECT_EQ(t[7].y, t[6].y + off.y);
+  // Joining 11 to 10 later touches neither 2 nor 3.
+  int before2 = t[2].group;
+  connected_percent_update();
+  EXPECT_EQ(group_size(&t[2]), 2);
+  EXPECT_EQ(before2, 2);
+}
+
+// Saved places are kept in the box's own picture units: a game saved with its
+// picture scaled to a small screen comes back exactly at full size, and one
+// whose pieces did not move is saved again to the same bytes.
+TEST_F(Saved, PlacesLayOutAgainAtAnyScale) {
+  open_game(0);
+  Snapshot full = snapshot();
+  save_header h = header_of(1, "", 5);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  const Bytes written = slurp(kSave);
+  // Shown at a third of the size on a small table: the unit stays 50.
+  puzzle_set_unit(50);
+  puzzle_current()->piece_size = 17;
+  table_set_size(300, 200);
+  ASSERT_EQ(save_read("Harbour", kId, &h), 1);
+  EXPECT_EQ(pieces()[3].x, 150 + static_cast<int>(std::lround((full.places[3][0] - 400) * 17 / 50.0)));
+  pieces_settle();  // pushed onto the small table where they must
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  Bytes small = slurp(kSave);
+  EXPECT_TRUE(std::equal(small.begin() + static_cast<long>(kRec102), small.end(),
+                         written.begin() + static_cast<long>(kRec102)))
+      << "unmoved pieces keep their places exactly";
+  // One piece moved at the small size is saved where it now lies.
+  ASSERT_EQ(save_read("Harbour", kId, &h), 1);
+  pieces_settle();
+  pieces()[4].x += 3;
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  small = slurp(kSave);
+  EXPECT_EQ(get(small, kRec102 + 16 + 8 * 4),
+            static_cast<int32_t>(std::lround((pieces()[4].x - 150) * 50 * 64 / 17.0)));
+  // Back at full size every other piece is where it was.
+  puzzle_current()->piece_size = 50;
+  table_set_size(800, 600);
+  ASSERT_EQ(save_read("Harbour", kId, &h), 1);
+  Snapshot back = snapshot();
+  for (int i = 0; i < 12; i++) {
+    if (i == 4) continue;
+    EXPECT_EQ(back.places[static_cast<size_t>(i)], full.places[static_cast<size_t>(i)]) << i;
+  }
+  puzzle_set_unit(0);
+}
+
+// A game saved before the places in picture units (version 1: records 100
+// and 101 only) still loads, from its places about the table's middle.
+TEST_F(Saved, AGameOfTheFirstVersionStillLoads) {
+  open_game();
+  Snapshot written = snapshot();
+  save_header h = header_of(61, "1 May", 40);
+  ASSERT_EQ(save_write("Harbour", kId, &h), 1);
+  Bytes b = slurp(kSave);
+  b.resize(kRec102);
+  set(b, 20, 1);
+  spill(kSave, b);
+  pieces_shuffle();
+  ASSERT_EQ(save_read("Harbour", kId, &h), 1);
+  EXPECT_TRUE(snapshot() == written);
+  EXPECT_EQ(h.elapsed, 61);
 }
 
 TEST_F(Saved, AHeaderOutsideItsRangeIsBroughtIntoIt) {

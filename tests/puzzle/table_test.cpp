@@ -516,4 +516,74 @@ TEST_F(Road, RightClicksTurnWhatIsCarried) {
   EXPECT_EQ(window_capture_mode(), CAPTURE_NONE);
 }
 
+// Dropped while it turns with one more turn asked for: the running turn ends
+// where it was going and the queued one never starts about wherever the mouse
+// has gone; the piece comes to rest with its centre on the table.
+TEST_F(Road, ADropEndsTheQueuedTurn) {
+  piece& p = pieces()[5];
+  io_point m = middle(5);
+  move(m.x, m.y, false);
+  down(m.x, m.y);
+  up(m.x, m.y);
+  for (int k = 0; k < 2; k++) {
+    down(m.x, m.y, 2);
+    up(m.x, m.y, 2);
+    if (k == 0) tick();
+  }
+  ASSERT_EQ(p.turning, -1);
+  ASSERT_EQ(p.turn_queued, -1);
+  tick();
+  // Carried off to the corner and put down there mid-turn.
+  move(0, 0, false);
+  tick();
+  down(0, 0);
+  up(0, 0);
+  EXPECT_EQ(p.carried, 0);
+  EXPECT_EQ(p.turn_queued, 0);
+  for (int t = 0; t < 30; t++) tick();
+  EXPECT_EQ(p.angle, 270) << "one quarter turn, not two";
+  EXPECT_EQ(p.turning, 0);
+  piece copy = p;
+  int32_t tl[2], br[2];
+  piece_geometry(&copy, 0, tl, br);
+  int cx = (tl[0] + br[0]) / 2, cy = (tl[1] + br[1]) / 2;
+  EXPECT_TRUE(cx >= 0 && cx <= screen.width && cy >= 0 && cy <= screen.height) << cx << ", " << cy;
+}
+
+// A turn that runs on after the drop and ends with the piece where it belongs
+// beside a resting neighbour joins the two, as a drop there would.
+TEST_F(Road, ATurnEndingBesideANeighbourJoinsIt) {
+  piece& p = pieces()[5];
+  const piece& q = pieces()[6];
+  // Where 5 belongs beside 6, and the middle of its body there: the pivot.
+  io_point end = {q.x + p.pic_x - q.pic_x, q.y + p.pic_y - q.pic_y};
+  const piece_shape& s = shape_table()[p.shape];
+  io_point m = {end.x - s.mask_dx + 32, end.y - s.mask_dy + 32};
+  // A quarter turn back (clockwise) about m brings it there.
+  io_point start = rotate_about(end, m, 90);
+  p.x = start.x;
+  p.y = start.y;
+  p.angle = 90;
+  zorder_to_top(&p);
+  pieces_settle();
+  move(m.x, m.y, false);
+  ASSERT_EQ(pick_piece_at(m.x, m.y), &p);
+  down(m.x, m.y);
+  up(m.x, m.y);
+  down(m.x, m.y, 2);
+  up(m.x, m.y, 2);
+  for (int t = 0; t < 4; t++) tick();
+  down(m.x, m.y);  // put down while it turns: not yet at rest
+  up(m.x, m.y);
+  EXPECT_EQ(p.carried, 0);
+  EXPECT_NE(p.turning, 0);
+  EXPECT_EQ(p.group, -1);
+  for (int t = 0; t < 10; t++) tick();
+  EXPECT_EQ(p.angle, 0);
+  EXPECT_EQ(p.x, end.x);
+  EXPECT_EQ(p.y, end.y);
+  EXPECT_NE(p.group, -1) << "the turn ended beside its neighbour";
+  EXPECT_EQ(p.group, q.group);
+}
+
 }  // namespace
