@@ -50,6 +50,7 @@ struct State {
   bool left_down = false, right_down = false;
   int cursor_kind = 0;
   SDL_Cursor* cursors[3] = {};
+  bool own_cursor = false;  // the game's own cursor has its picture
   bool manual_clock = false;
   uint32_t manual_now = 0;
   int32_t expose[4] = {};
@@ -417,16 +418,19 @@ void io_set_cursor(int kind) {
   apply_cursor();
 }
 
-void io_cursor_define(const uint8_t* bgra, int width, int height, int hot_x, int hot_y) {
-  if (!g.sdl_up || bgra == nullptr || width <= 0 || height <= 0) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgra), width, height, 32,
-                                                      width * 4, SDL_PIXELFORMAT_BGRA32);
+void io_cursor_define(const uint8_t* rgba, int width, int height, int hot_x, int hot_y) {
+  if (!g.sdl_up || rgba == nullptr || width <= 0 || height <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_RGBA32);
   if (s == nullptr) return;
   if (g.cursors[2] != nullptr) SDL_FreeCursor(g.cursors[2]);
   g.cursors[2] = SDL_CreateColorCursor(s, hot_x, hot_y);
+  g.own_cursor = true;  // a driver without cursors (SDL's dummy) shows none of them
   SDL_FreeSurface(s);
   apply_cursor();
 }
+
+int io_cursor_current() { return g.cursor_kind == 2 && !g.own_cursor ? 0 : g.cursor_kind; }
 
 void io_app_raise() {
   if (g.window == nullptr) return;
