@@ -3,10 +3,11 @@
 // will go, so the order stays visible in this one place.
 #include "kernel/kernel.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "data/cache.h"
 #include "data/ini.h"
@@ -20,6 +21,7 @@
 #include "gfx/skin.h"
 #include "gfx/text.h"
 #include "gift/gift.h"
+#include "io/app.h"
 #include "io/cmdline.h"
 #include "io/dialog.h"
 #include "io/fbmouse.h"
@@ -40,9 +42,9 @@
 #include "puzzle/playroom.h"
 #include "puzzle/rtrand.h"
 #include "rooms/box.h"
+#include "rooms/create_room.h"
 #include "rooms/gallery.h"
 #include "rooms/samples.h"
-#include "rooms/create_room.h"
 #include "rooms/store_room.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
@@ -59,6 +61,8 @@ namespace {
 constexpr int kPathSize = 260;
 // The splash stays at least this long, so it can be read.
 constexpr int kSplashMs = 4000;
+// Where the pointing hand's finger tip is in its picture.
+constexpr int kHandHotX = 11, kHandHotY = 2;
 
 // Scratch files left by the rooms, deleted at every exit.
 constexpr const char* kTempFiles[] = {"sfiles/bmidi.mid",   "sfiles/bimage.tmp",   "sfiles/bimage2.tmp",
@@ -90,14 +94,16 @@ void copy_from_pack(const char* member, const char* path) {
   if (!dp_extract(dp_get_index(member, 1), path)) io_fatal("kernel_init: invalid copy of %s", path);
 }
 
-// The window's icon, the same picture the desktop shows for the game; an
-// unusable picture leaves the window without one.
-void set_window_icon() {
-  int index = dp_get_index("img/icon.img", 0);
-  if (index < 0) return;
+// A picture of the pack with its alpha (premultiplied blue, green, red) as
+// straight red, green, blue and alpha bytes, rows top first; null when the
+// member is missing or is no such picture.
+uint8_t* straight_rgba(const char* member, int* width, int* height) {
+  int index = dp_get_index(member, 0);
+  if (index < 0) return nullptr;
   auto* img = static_cast<IMG*>(dp_load(index));
+  uint8_t* rgba = nullptr;
   if (img != nullptr && img_check(img, dp_get_size(index)) && img->format == IMG_24BIT_ALPHA) {
-    auto* rgba = static_cast<uint8_t*>(io_mem_alloc(static_cast<size_t>(img->width) * img->height * 4));
+    rgba = static_cast<uint8_t*>(io_mem_alloc(static_cast<size_t>(img->width) * img->height * 4));
     const uint8_t* colour = img_pixels(img);
     const uint8_t* alpha = img_alpha(img);
     for (int y = 0; y < img->height; y++) {
@@ -110,10 +116,26 @@ void set_window_icon() {
         out[3] = static_cast<uint8_t>(a);
       }
     }
-    io_video_set_icon(rgba, img->width, img->height);
-    io_mem_free(rgba);
+    *width = img->width;
+    *height = img->height;
   }
   io_mem_free(img);
+  return rgba;
+}
+
+// The window's icon, the same picture the desktop shows for the game, and
+// the pointing hand over links; an unusable picture leaves the window
+// without an icon, and the hand falls back to the arrow.
+void set_window_pictures() {
+  int w = 0, h = 0;
+  if (uint8_t* icon = straight_rgba("img/icon.img", &w, &h)) {
+    io_video_set_icon(icon, w, h);
+    io_mem_free(icon);
+  }
+  if (uint8_t* hand = straight_rgba("img/cursor.img", &w, &h)) {
+    io_cursor_define(hand, w, h, kHandHotX, kHandHotY);
+    io_mem_free(hand);
+  }
 }
 
 // A picture dropped on the window: the create room opens with it.
@@ -150,7 +172,7 @@ void kernel_init() {
   // 4. The pixel library, allocating through the counted memory.
   pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
   pix_set_error_hook(picture_error);
-  set_window_icon();
+  set_window_pictures();
   // 5. "OldScreenSize", before any window is placed.
   screen_size_load();
   // 6. The puzzles directory, "-path" overriding "puzzles", backslashes to slashes.

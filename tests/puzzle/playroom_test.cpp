@@ -716,6 +716,36 @@ TEST_F(PlayRoom, ZoomKeysAndIconsSizeThePictureWindow) {
   EXPECT_TRUE(window_is_shown(pic));
 }
 
+// Rolled up under the control panel, the picture window that grows with the
+// zoom is pushed down below the panel in its own column, with room to unroll.
+TEST_F(PlayRoom, ARolledPictureWindowPushedBelowThePanelKeepsItsColumn) {
+  open_new("Meadow");
+  int pic = playroom_picture_window(), panel = playroom_panel();
+  window_show(pic, 1);
+  window_move(panel, 20, 30);
+  harness::step();
+  int px, py, pw, ph, w, h;
+  window_get_pos(panel, &px, &py);
+  window_get_size(panel, &pw, &ph);
+  window_get_size(pic, &w, &h);
+  // Just below the panel, its caption's right end under the panel's corner.
+  const int x = px + pw - w + 40, y = py + ph + 10;
+  window_move(pic, x, y);
+  harness::step();
+  modal::click(x + w - 36 + 5, y + 5);  // the roll-up button
+  harness::step();
+  ASSERT_EQ(window_is_rolled(pic), 1);
+  for (int k = 0; k < 4; k++) modal::press(SDLK_KP_PLUS);
+  harness::step();
+  ASSERT_EQ(playroom_zoom(), 4);
+  int nx, ny;
+  window_get_pos(pic, &nx, &ny);
+  EXPECT_EQ(nx, x) << "no step sideways";
+  EXPECT_GE(ny, py + ph) << "below the panel";
+  window_get_size(pic, &w, &h);
+  EXPECT_LE(ny + h, 600) << "room to unroll on the screen";
+}
+
 TEST_F(PlayRoom, ASecretPictureStaysHiddenUntilTheEnd) {
   BoxSpec spec;
   spec.no_help = 1;
