@@ -400,6 +400,59 @@ TEST_F(PlayRoom, ClosingAndOpeningAgainResumesTheGame) {
   EXPECT_EQ(h.percent, connected_percent());
 }
 
+// A game in play reaches the disk by itself: a join is written within the
+// autosave period without leaving the table, a piece held and moved about for
+// a minute is written too, and an idle table writes nothing. What was written
+// brings the game back as it stood, as after a crash.
+TEST_F(PlayRoom, AGameInPlayIsSavedAsItGoes) {
+  BoxSpec spec;
+  spec.width = 400;
+  spec.height = 300;
+  spec.jitter = 20;
+  open_new("Orchard", spec);
+  char path[IO_PATH_SIZE];
+  ASSERT_TRUE(save_path("Orchard", path, sizeof path));
+  auto inode = [&] {
+    struct stat st {};
+    return stat(path, &st) == 0 ? st.st_ino : 0;
+  };
+  run_ms(PLAYROOM_AUTOSAVE_MS + 1000);
+  EXPECT_FALSE(io_exists(path)) << "nothing moved, nothing written";
+
+  assemble(2);
+  std::vector<Lie> joined = lies();
+  run_ms(PLAYROOM_AUTOSAVE_MS + 100);
+  ASSERT_TRUE(io_exists(path)) << "the join was not written";
+  const std::vector<char> written = bytes(path);
+  const auto first = inode();
+
+  // Idle: nothing is written again.
+  run_ms(3 * PLAYROOM_AUTOSAVE_MS);
+  EXPECT_EQ(inode(), first);
+
+  // A piece carried about for a minute and more, never put down.
+  int gx = 0, gy = 0, loose = -1;
+  for (int i = 0; i < piece_count() && loose < 0; i++)
+    if (pieces()[i].group == -1 && grab_point(i, &gx, &gy)) loose = i;
+  ASSERT_GE(loose, 0);
+  harness::mouse_move(gx, gy);
+  harness::step();
+  left_click();
+  ASSERT_EQ(pieces()[loose].carried, 1);
+  for (int second = 0; second < 65; second++) {
+    harness::mouse_move(gx + second % 7, gy + second % 5);
+    run_ms(1000);
+  }
+  EXPECT_NE(inode(), first) << "a minute of play was not written";
+  left_click();
+
+  // The game dies now: what the autosave wrote first comes back.
+  playroom_close();
+  std::ofstream(path, std::ios::binary).write(written.data(), static_cast<std::streamsize>(written.size()));
+  ASSERT_EQ(playroom_open("Orchard"), 1);
+  EXPECT_TRUE(lies() == joined);
+}
+
 // The second opening of a box takes its cut from the cache: the cache file is
 // read, not cut and written again (a cache that never loads would replace it).
 TEST_F(PlayRoom, TheSecondOpeningUsesTheCutCache) {
