@@ -443,7 +443,8 @@ TEST_F(PlayRoom, AGameInPlayIsSavedAsItGoes) {
     harness::mouse_move(gx + second % 7, gy + second % 5);
     run_ms(1000);
   }
-  EXPECT_NE(inode(), first) << "a minute of play was not written";
+  // (Not by the inode: a second write may be given the first one's again.)
+  EXPECT_NE(bytes(path), written) << "a minute of play was not written";
   left_click();
 
   // The game dies now: what the autosave wrote first comes back.
