@@ -12,6 +12,7 @@
 #include "gfx/skin.h"
 #include "gfx/text.h"
 #include "gift/gift.h"
+#include "gift/gift_probe.h"
 #include "io/app.h"
 #include "io/dialog_file.h"
 #include "io/files.h"

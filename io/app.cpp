@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/app_probe.h"
 #include "io/audio.h"
 #include "io/fbmouse.h"
 #include "io/instance.h"

@@ -8,6 +8,7 @@
 #include "data/cache.h"
 #include "data/ini.h"
 #include "gfx/skin.h"
+#include "options/colour_panel_probe.h"
 #include "ui/desktop.h"
 #include "ui/panel.h"
 #include "ui/window.h"

@@ -23,6 +23,7 @@
 #include "options/colour_panel.h"
 #include "options/droplist.h"
 #include "options/mlfiles.h"
+#include "options/options_probe.h"
 #include "puzzle/table.h"
 #include "ui/button.h"
 #include "ui/desktop.h"

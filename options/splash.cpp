@@ -23,6 +23,7 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "options/credits.h"
+#include "options/splash_probe.h"
 #include "ui/lang.h"
 #include "ui/window.h"
 

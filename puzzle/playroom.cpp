@@ -31,6 +31,7 @@
 #include "io/video.h"
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
+#include "puzzle/playroom_probe.h"
 #include "puzzle/render.h"
 #include "puzzle/table.h"
 #include "ui/button.h"

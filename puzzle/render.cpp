@@ -21,6 +21,7 @@
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
 #include "puzzle/model.h"
+#include "puzzle/render_probe.h"
 
 namespace {
 

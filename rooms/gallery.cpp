@@ -26,6 +26,7 @@
 #include "puzzle/save.h"
 #include "rooms/box.h"
 #include "rooms/gallery3d.h"
+#include "rooms/gallery_probe.h"
 #include "rooms/store_room.h"
 #include "ui/button.h"
 #include "ui/desktop.h"

@@ -8,6 +8,7 @@
 #include "gfx/img.h"
 #include "gfx/skin.h"
 #include "io/event.h"
+#include "rooms/picture_choice_probe.h"
 #include "ui/button.h"
 #include "ui/lang.h"
 #include "ui/panel.h"

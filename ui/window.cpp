@@ -23,6 +23,7 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "ui/button.h"
+#include "ui/window_probe.h"
 
 namespace {
 

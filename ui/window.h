@@ -169,8 +169,6 @@ void window_capture_mouse(int index);
 void window_start_band(int index);
 // Ends whatever capture is active.
 void window_release_mouse();
-// The active capture mode and its window (-1 when none).
-int window_capture_mode();
 int window_capture_window();
 
 // --- events ----------------------------------------------------------------

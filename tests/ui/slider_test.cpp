@@ -1,12 +1,14 @@
 // Sliders through the game's event road: page steps on the track, the step
 // buttons, dragging the thumb under capture and when WE_SLIDER is posted.
 #include "ui/slider.h"
+#include "ui/slider_probe.h"
 
 #include <gtest/gtest.h>
 
 #include "gfx/skin.h"
 #include "tests/ui/probe.h"
 #include "ui/window.h"
+#include "ui/window_probe.h"
 
 namespace {
 

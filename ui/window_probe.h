@@ -1,0 +1,7 @@
+// Probes of ui/window.h: what the tests read and set inside it beyond its interface.
+// The game never includes this header; the functions live in the module.
+#pragma once
+#include "ui/window.h"
+
+// The active capture mode and its window (-1 when none).
+int window_capture_mode();
