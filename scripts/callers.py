@@ -13,10 +13,10 @@ function nobody uses should go.
   scripts/callers.py NAME...    the callers of the named functions
 
 Exits with 1 when a game header (other than a probe header) declares a
-function that only tests use or that nobody uses, or when game code outside a
-module includes that module's probe header. It reads the code as text (comments
-and strings removed) and knows no C++ beyond the house style: definitions
-start at the beginning of a line, calls do not.
+function that only tests use or that nobody uses, or when game code includes
+a probe header without defining any of its functions. It reads the code as
+text (comments and strings removed) and knows no C++ beyond the house style:
+definitions start at the beginning of a line, calls do not.
 """
 import os
 import re
@@ -141,18 +141,24 @@ def main(argv):
         for name in declared(h):
             decl.setdefault(name, h)
 
+    probes = {}  # probe header -> the functions it declares
+    for h in headers:
+        if h.endswith(PROBE_SUFFIX):
+            probes[h] = declared(h)
     uses = {name: {"game": set(), "test": set()} for name in decl}
     word = re.compile(r"\b[A-Za-z_]\w*\b")
     probe_includes = []
     for kind, dirs in (("game", GAME_DIRS), ("test", TEST_DIRS)):
         for path in sources(dirs):
             raw = open(os.path.join(ROOT, path), encoding="utf-8", errors="replace").read()
+            code = read(path).split("\n")
             if kind == "game":
+                # only the module that defines a probe's functions includes it
                 for inc in re.findall(r'^\s*#\s*include\s+"([^"]+' + re.escape(PROBE_SUFFIX) + ')"', raw, re.M):
-                    owner = inc[: -len(PROBE_SUFFIX)]
-                    if os.path.splitext(path)[0] not in (owner, inc[:-2]):
+                    own = [n for n in probes.get(inc, []) if any(is_definition_line(l, n) for l in code)]
+                    if path != inc and not own:
                         probe_includes.append((path, inc))
-            for line in read(path).split("\n"):
+            for line in code:
                 for w in set(word.findall(line)):
                     if w in uses and not is_definition_line(line, w):
                         uses[w][kind].add(path)
@@ -182,7 +188,7 @@ def main(argv):
                 print("  " + row(n))
             bad += len(found)
     for path, inc in probe_includes:
-        print("game code includes another module's probe header: %s includes %s" % (path, inc))
+        print("game code includes a probe header it does not implement: %s includes %s" % (path, inc))
         bad += 1
     probes_dead = [n for n in decl if decl[n].endswith(PROBE_SUFFIX) and not uses[n]["test"] and not uses[n]["game"]]
     for n in sorted(probes_dead):
