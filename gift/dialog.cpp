@@ -248,5 +248,3 @@ int gift_mail_button() { return g.mail; }
 int gift_save_button() { return g.save; }
 int gift_cancel_button() { return g.cancel; }
 int gift_option_button() { return g.option; }
-const char* gift_name_text() { return g.name; }
-const char* gift_message_text() { return g.message; }

@@ -430,17 +430,6 @@ void io_set_cursor(int kind) {
   apply_cursor();
 }
 
-void io_cursor_define(const uint8_t* bgra, int width, int height, int hot_x, int hot_y) {
-  if (!g.sdl_up || bgra == nullptr || width <= 0 || height <= 0) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgra), width, height, 32,
-                                                      width * 4, SDL_PIXELFORMAT_BGRA32);
-  if (s == nullptr) return;
-  if (g.cursors[2] != nullptr) SDL_FreeCursor(g.cursors[2]);
-  g.cursors[2] = SDL_CreateColorCursor(s, hot_x, hot_y);
-  SDL_FreeSurface(s);
-  apply_cursor();
-}
-
 void io_app_raise() {
   if (g.window == nullptr) return;
   SDL_RestoreWindow(g.window);

@@ -68,8 +68,6 @@ void io_clock_restart();
 void io_kernel_result_set(uint32_t bits);
 // Cursor kinds: 0 arrow, 1 wait, 2 the game's own.
 void io_set_cursor(int kind);
-// Gives the game's own cursor its picture (32-bit BGRA rows, top-down).
-void io_cursor_define(const uint8_t* bgra, int width, int height, int hot_x, int hot_y);
 // Restores the game window and brings it to the front.
 void io_app_raise();
 // Asks the game to close, as the window's close button does.

@@ -102,4 +102,3 @@ int colour_panel_run() {
 
 int colour_panel_window() { return g.window; }
 int colour_panel_default_button() { return g.defaults; }
-int colour_panel_cancel_button() { return g.cancel; }

@@ -13,4 +13,3 @@ void colour_panel_create();
 // Shows the panel until the player picks a colour or "Default" (1: the table
 // is rendered again) or cancels (0: nothing changes).
 int colour_panel_run();
-int colour_panel_cancel_button();

@@ -386,8 +386,6 @@ int options_control(int id) {
   }
 }
 
-int options_window() { return g.window; }
-
 void options_control_rect(int id, int* x, int* y, int* width, int* height) {
   const int control = options_control(id);
   if (control >= 0) {

@@ -38,8 +38,6 @@ int options_feedback_enabled();
 // 1 when the player chose easy snapping ([MAIN] "EasySnapping" non-zero); off by default.
 int options_easy_snapping();
 
-// The dialog's window, -1 before it was first shown.
-int options_window();
 // The window of a button, the check box or a list by its id; -1 for the
 // controls the dialog draws itself, and before it was first shown.
 int options_control(int id);

@@ -241,7 +241,6 @@ void splash_close() {
 }
 
 int splash_is_open() { return g.splash ? 1 : 0; }
-const char* splash_text() { return g.text; }
 void splash_set_hook(void (*hook)(const char* text)) { g_hook = hook; }
 
 void about_show() {

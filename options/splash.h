@@ -24,9 +24,8 @@ void splash_set_text(const char* text);
 void splash_wait(int min_ms);
 // Closes the splash, frees its picture and repaints the whole screen.
 void splash_close();
-// 1 while the splash is up; the status line it shows.
+// 1 while the splash is up.
 int splash_is_open();
-const char* splash_text();
 // Tests: a routine called with each status line once it is on the screen.
 void splash_set_hook(void (*hook)(const char* text));
 

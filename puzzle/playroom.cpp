@@ -699,7 +699,6 @@ int playroom_zoom() { return g.zoom; }
 const IMG* playroom_thumbnail() { return g.thumbnail; }
 int playroom_scaled() { return g.scaled; }
 int playroom_window() { return g.play; }
-int playroom_overlay() { return g.overlay; }
 int playroom_panel() { return g.panel; }
 int playroom_picture_window() { return g.picture; }
 int playroom_button(int command) {

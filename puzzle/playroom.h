@@ -76,8 +76,7 @@ void play_time_text(int seconds, char* buffer, int size);
 
 // 1 while a puzzle is open.
 int playroom_is_open();
-// The play window and the sparkle overlay.
+// The play window.
 int playroom_window();
-int playroom_overlay();
 // The control panel's button of a command (PLAYROOM_*).
 int playroom_button(int command);

@@ -851,8 +851,6 @@ void render_set_picture(const IMG* picture) {
   forget_sprites();
 }
 
-void render_forget_pieces() { forget_sprites(); }
-
 int rotation_code(int angle) {
   angle %= 360;
   if (angle < 0) angle += 360;

@@ -31,9 +31,6 @@ void render_tables_init();
 // closes: the renderer keeps each resting piece as it looks on the screen
 // (its sprite), and setting the picture lets all of them go.
 void render_set_picture(const IMG* picture);
-// Lets go of the sprites of the pieces drawn so far; needed only when the
-// piece or shape table is replaced while the picture stays.
-void render_forget_pieces();
 // The azimuth offset of a piece turned by angle degrees, in normal-code units.
 int rotation_code(int angle);
 

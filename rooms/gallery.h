@@ -64,6 +64,3 @@ gallery_record* gallery_slot(int slot);
 IMG* gallery_fit_picture(const IMG* picture);
 // The pointed frame has changed: the information window says what hangs there.
 void gallery_pointed(int slot, int hit);
-
-int gallery_walk_button();
-int gallery_discard_button();

@@ -13,5 +13,3 @@ void picture_choice_create();
 // Asks about the picture whose shelf preview is given (may be null); the
 // gallery is chosen at first. Returns one of PICTURE_CHOICE_*.
 int picture_choice_run(const IMG* preview);
-int picture_choice_ok_button();
-int picture_choice_cancel_button();

@@ -3,5 +3,5 @@
 #pragma once
 #include "ui/window.h"
 
-// The active capture mode and its window (-1 when none).
+// The active capture mode.
 int window_capture_mode();
