@@ -1,5 +1,5 @@
 // Probes of ui/button.h: what the tests read and set inside it beyond its interface.
-// The game never includes this header; the functions live in the module.
+// Only the module itself and the tests include it.
 #pragma once
 #include "ui/button.h"
 
