@@ -54,10 +54,12 @@ struct State {
 };
 State g;
 
-// Kept across runs: the game's name for the about window, and the tests' hook.
+// Kept across runs: the game's name for the about window, the tests' hook,
+// and whether the splash may go as soon as the game is up.
 char g_title[64] = "Vindral Fernway Edition";
 int g_version = 0;
 void (*g_hook)(const char*) = nullptr;
+bool g_no_wait = false;
 
 void make_font(font* f, int flags) {
   const int charset = lt_get_charset();
@@ -222,8 +224,7 @@ void splash_set_text(const char* text) {
 
 void splash_wait(int min_ms) {
   if (!g.splash || io_clock_is_manual()) return;
-  // Test only: the save drill restarts the game hundreds of times.
-  if (std::getenv("VINDRAL_SAVE_DRILL") != nullptr) return;
+  if (g_no_wait) return;
   while (static_cast<int32_t>(io_now() - g.opened_at) < min_ms) {
     io_process_messages();
     std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
@@ -242,6 +243,7 @@ void splash_close() {
 
 int splash_is_open() { return g.splash ? 1 : 0; }
 void splash_set_hook(void (*hook)(const char* text)) { g_hook = hook; }
+void splash_set_no_wait(int on) { g_no_wait = on != 0; }
 
 void about_show() {
   for (;;) {

@@ -3,6 +3,9 @@
 #pragma once
 #include "options/splash.h"
 
+// Lets the splash go as soon as the game is up (the save drill restarts the
+// game hundreds of times).
+void splash_set_no_wait(int on);
 // Shows the about window until a click elsewhere than its link and plaque, or
 // a key; its link shows the credits, after which it comes back.
 void about_show();
