@@ -72,11 +72,9 @@ void playroom_finish_text(char* out, int size);
 // "m:ss" below one hour, else "h:m:ss".
 void play_time_text(int seconds, char* buffer, int size);
 
-// --- what the room shows, for the rooms above and for tests ---------------------
+// --- what the room shows, for the rooms above -----------------------------------
 
 // 1 while a puzzle is open.
 int playroom_is_open();
 // The play window.
 int playroom_window();
-// The control panel's button of a command (PLAYROOM_*).
-int playroom_button(int command);

@@ -21,6 +21,8 @@ int playroom_zoom();
 const IMG* playroom_thumbnail();
 // 1 when the open puzzle's picture had to be scaled down to fit the screen.
 int playroom_scaled();
+// The control panel's button of a command (PLAYROOM_*).
+int playroom_button(int command);
 // The control panel, the picture window, and the panel's zoom button of a level.
 int playroom_panel();
 int playroom_picture_window();

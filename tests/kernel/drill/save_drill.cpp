@@ -13,7 +13,7 @@
 #include "io/app.h"
 #include "io/log.h"
 #include "puzzle/model.h"
-#include "puzzle/playroom.h"
+#include "puzzle/playroom_probe.h"
 #include "rooms/box.h"
 #include "rooms/gallery.h"
 #include "ui/window.h"
