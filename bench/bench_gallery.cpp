@@ -21,6 +21,7 @@
 #include "io/video.h"
 #include "rooms/gallery.h"
 #include "rooms/gallery3d.h"
+#include "rooms/gallery3d_probe.h"
 
 namespace {
 

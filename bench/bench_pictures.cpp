@@ -16,6 +16,7 @@
 
 #include "gfx/img.h"
 #include "gfx/picture.h"
+#include "gfx/picture_probe.h"
 #include "io/mem.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "puzzle/geometry.h"
 #include "puzzle/model.h"
 #include "puzzle/render.h"
+#include "puzzle/render_probe.h"
 
 namespace {
 

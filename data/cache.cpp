@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "data/cache_probe.h"
 #include "data/pack.h"
 #include "io/log.h"
 #include "io/mem.h"

@@ -37,12 +37,8 @@ void cache_preload(int on);
 // Must-exist switch (on at start): while off, a name missing from the pack gives -1
 // instead of ending the game. Returns the previous setting.
 int cache_must_exist(int on);
-// Number of entries in use.
-int cache_count();
 // Bytes of the entry's data as its loader counted them (a raw entry's: the
 // member's size); 0 while it is not loaded. Checks of loaded data go by this.
 uint32_t cache_data_size(int index);
-// 1 while the entry's data is in memory.
-int cache_is_loaded(int index);
 // Frees everything, reports entries still locked, and forgets every name.
 void cache_done();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/ini_probe.h"
 #include "io/app.h"
 #include "io/cmdline.h"
 #include "io/diskio.h"

@@ -17,8 +17,6 @@ int ini_get_int(const char* file, const char* section, const char* key, int* out
 int ini_get_bool(const char* file, const char* section, const char* key, int* out);
 // Two integers.
 int ini_get_int2(const char* file, const char* section, const char* key, int* out_first, int* out_second);
-// Three integers x y z, stored in the order a = x, c = y, b = z.
-int ini_get_int3(const char* file, const char* section, const char* key, int* out_a, int* out_b, int* out_c);
 // A real number.
 int ini_get_double(const char* file, const char* section, const char* key, double* out);
 // "transparent" (0xFFFFFFFF, that is -1) or red, green, blue packed as 0x00RRGGBB.
@@ -33,8 +31,6 @@ void ini_set_int(const char* file, const char* section, const char* key, int val
 void ini_set_bool(const char* file, const char* section, const char* key, int value);
 // Writes "first second".
 void ini_set_int2(const char* file, const char* section, const char* key, int first, int second);
-// Writes "a c b", the order ini_get_int3 reads back.
-void ini_set_int3(const char* file, const char* section, const char* key, int a, int b, int c);
 // Gathers the writes to file that follow, until ini_batch_end, into one
 // write: reads of the file see them at once, and the file on disk changes
 // only at the end, in one piece, so a list saved key by key is never found

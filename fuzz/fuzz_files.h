@@ -15,6 +15,7 @@
 
 #include "gfx/img.h"
 #include "gfx/picture.h"
+#include "gfx/picture_probe.h"
 #include "io/mem.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/ini.h"
+#include "data/ini_probe.h"
 #include "fuzz/fuzz_files.h"
 
 namespace {

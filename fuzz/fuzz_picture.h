@@ -11,6 +11,7 @@
 
 #include "gfx/img.h"
 #include "gfx/picture.h"
+#include "gfx/picture_probe.h"
 
 // Pictures of up to 4 million pixels keep every run short and within the
 // fuzzer's memory; the readers' checks are the same at any limit.

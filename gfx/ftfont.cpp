@@ -19,6 +19,7 @@
 #include <cstring>
 #include <new>
 
+#include "gfx/ftfont_probe.h"
 #include "io/log.h"
 #include "io/mem.h"
 #include "io/tiles.h"

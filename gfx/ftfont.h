@@ -48,5 +48,3 @@ void io_gdi_draw_glyph(io_font* font, uint32_t code, int x, int y, uint32_t colo
 // For an underlined font, the underline below a cell-high line of the given
 // pixel width starting at screen (x, y); nothing for other fonts.
 void io_gdi_draw_underline(const io_font* font, int x, int y, int width, uint32_t color);
-// Number of fonts alive (for tests of the shut-down).
-int io_gdi_font_count();

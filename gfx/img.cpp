@@ -270,13 +270,6 @@ uint8_t* img_alpha(const IMG* img) {
   return has_alpha(img) ? reinterpret_cast<uint8_t*>(const_cast<IMG*>(img)) + img->alpha_offset : nullptr;
 }
 
-void img_get_pixels(IMG* img, uint8_t** pixels, int* pitch, int* width, int* height) {
-  *pixels = img_pixels(img);
-  *pitch = img->pitch;
-  *width = img->width;
-  *height = img->height;
-}
-
 void img_view_init(img_view* view, const IMG* img, int x, int y) {
   view->width = img->width - x;
   view->height = img->height - y;

@@ -92,8 +92,6 @@ IMG* img_new(int width, int height, int format);
 void img_free(IMG* img);
 // Width and height of an image.
 void img_get_size(const IMG* img, int* width, int* height);
-// The colour plane and its pitch, for code that walks pixels itself.
-void img_get_pixels(IMG* img, uint8_t** pixels, int* pitch, int* width, int* height);
 // Address of the colour plane.
 uint8_t* img_pixels(const IMG* img);
 // Address of the alpha plane, null when the image has none.

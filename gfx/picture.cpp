@@ -14,6 +14,7 @@
 #include "gfx/bmp.h"
 #include "gfx/img.h"
 #include "gfx/jpeg.h"
+#include "gfx/picture_probe.h"
 #include "gfx/resample.h"
 #include "gfx/tiff.h"
 #include "io/diskio.h"

@@ -48,9 +48,6 @@ IMG* pic_to_img();
 const img_view* pic_current();
 // Frees the current picture.
 void pic_free();
-// Writes the current picture (format 1, 3 or 0x13) as a JPEG of the given
-// quality at the stream's position; 1 on success.
-int pic_write_jpg(FILE* file, int quality);
 // Saves the current picture as a JPEG file, written aside and renamed over any old one; 1 on success.
 int pic_save_jpg(const char* path, int quality);
 // Saves the current picture (format 3) as a 24-bit BMP file the same way; 1 on success.
@@ -68,5 +65,3 @@ void* jpg_loader(int file_index, uint32_t* size = nullptr);
 int pic_size_ok(int64_t width, int64_t height);
 // The present limit on pixels, PIC_MAX_PIXELS unless lowered.
 int64_t pic_max_pixels();
-// Sets the limit on pixels, at most PIC_MAX_PIXELS (fuzzing runs lower it); returns the previous one.
-int64_t pic_set_max_pixels(int64_t pixels);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "gfx/img.h"
+#include "gfx/resample_probe.h"
 
 namespace {
 

@@ -15,7 +15,3 @@ enum : int { RESAMPLE_NEAREST = 0, RESAMPLE_HERMITE = 3, RESAMPLE_LANCZOS = 7 };
 int img_resample(img_view* dst, const img_view* src, int mode);
 // The same on whole images: Hermite when smooth is non-zero, else nearest neighbour.
 int img_resample(IMG* dst, const IMG* src, int smooth);
-// The filter taps of destination pixel index when src_size pixels become
-// dst_size: their source pixel indices and 16.16 weights (which sum to 65536),
-// written when room is enough. Returns the number of taps, 0 for a bad size or mode.
-int img_resample_taps(int dst_size, int src_size, int mode, int index, int* source, int* weight, int room);

@@ -10,6 +10,7 @@
 #include "gfx/draw.h"
 #include "gfx/img.h"
 #include "gfx/imgfile.h"
+#include "gfx/shadow_probe.h"
 #include "gfx/skin.h"
 #include "io/log.h"
 #include "io/mem.h"

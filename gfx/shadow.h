@@ -51,8 +51,6 @@ void shadow_free(shadow* s);
 void shadow_draw(const shadow* s, int large, int x, int y);
 // The rectangle the object and its shadow cover, relative to the object's top-left.
 void shadow_extent(const shadow* s, int large, int* left, int* top, int* width, int* height);
-// The smallest object size drawn from the template (smaller ones get their own image).
-void shadow_template_min(int flags, int large, int* width, int* height);
 // The shadow every minimised window borrows.
 shadow* shadow_minimized();
 // Writes the object into a file (40 bytes, then its images); 1 on success.

@@ -246,11 +246,6 @@ ge_blit_fn ge_set_blit(ge_blit_fn routine) {
   return old;
 }
 
-const ge_element* ge_frame_piece(int number) {
-  if (number < 0 || number >= GE_FRAME_PIECES) return nullptr;
-  return &piece(number);
-}
-
 const ge_element* ge_element_rect(int number) {
   return number >= 0 && number < GE_ELEMENTS ? &kElements[number] : nullptr;
 }

@@ -85,8 +85,6 @@ void ge_set_origin(int x, int y);
 void ge_get_origin(int* x, int* y);
 // Installs the routine every sheet piece is drawn with; returns the previous one.
 ge_blit_fn ge_set_blit(ge_blit_fn routine);
-// The frame or caption-bar piece of that number (0..34).
-const ge_element* ge_frame_piece(int number);
 
 // One piece of a locked sheet at (x, y), with the blit routine.
 void ge_draw_piece(const IMG* sheet, const ge_element* piece, int x, int y);

@@ -14,6 +14,7 @@
 #include "gfx/ftfont.h"
 #include "gfx/img.h"
 #include "gfx/imgfile.h"
+#include "gfx/text_probe.h"
 #include "io/log.h"
 #include "io/mem.h"
 

@@ -56,7 +56,3 @@ void text_set_layout(int alignment, int width);
 int text_draw(const char* text, int x, int y);
 // The size text_draw would cover, the shadow offset included; 0 x 0 for none.
 void text_measure(const char* text, int* width, int* height);
-// One line of the text at *cursor, broken for the current font (bitmap
-// fonts) and wrap width: returns where it starts and moves *cursor to the
-// next line; count is its characters, width its pixels. Null at the end.
-const char* text_next_line(const char** cursor, int* count, int* width);

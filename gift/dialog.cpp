@@ -12,6 +12,7 @@
 #include "gfx/skin.h"
 #include "gfx/text.h"
 #include "gift/gift.h"
+#include "gift/gift_probe.h"
 #include "io/app.h"
 #include "io/dialog_file.h"
 #include "io/files.h"
@@ -247,5 +248,3 @@ int gift_mail_button() { return g.mail; }
 int gift_save_button() { return g.save; }
 int gift_cancel_button() { return g.cancel; }
 int gift_option_button() { return g.option; }
-const char* gift_name_text() { return g.name; }
-const char* gift_message_text() { return g.message; }

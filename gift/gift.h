@@ -63,14 +63,3 @@ void gift_dialog_create();
 int gift_dialog(const char* box_name, char* out_path, int size, int* option);
 // The store room's present command for one box (its name and its file).
 void gift_command(const char* box_name, const char* box_path);
-
-// --- for the rooms above and for tests ---------------------------------------
-
-// The dialog window, its buttons (e-mail, save, cancel, the option) and fields' buffers.
-int gift_dialog_window();
-int gift_mail_button();
-int gift_save_button();
-int gift_cancel_button();
-int gift_option_button();
-const char* gift_name_text();
-const char* gift_message_text();

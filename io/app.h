@@ -73,9 +73,6 @@ void io_set_cursor(int kind);
 // Gives the game's own cursor its picture: red, green, blue and alpha bytes
 // (straight alpha), rows top first, and the hot spot.
 void io_cursor_define(const uint8_t* rgba, int width, int height, int hot_x, int hot_y);
-// The cursor kind in force: the kind asked for, or the arrow (0) while the
-// game's own cursor has no picture.
-int io_cursor_current();
 // Restores the game window and brings it to the front.
 void io_app_raise();
 // Asks the game to close, as the window's close button does.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "io/app.h"
+#include "io/dialog_probe.h"
 #include "io/event.h"
 #include "io/log.h"
 #include "io/mem.h"

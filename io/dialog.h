@@ -113,11 +113,6 @@ void io_dialog_end(int result, int take_texts);
 void io_dialog_invalidate(int x, int y, int width, int height);
 // 1 while the host is open.
 int io_dialog_is_open();
-// The window that owns the platform's own dialogs: the game window, which
-// the host covers exactly; null while the game has no window.
-SDL_Window* io_dialog_window();
-// Tests: the routine run before every pass of the nested loop (null: none).
-void io_dialog_set_script(io_dialog_script script, void* user);
 
 // The system clipboard as text in the game's character set, in a new block
 // (io_mem_free it); line breaks become "\n", at most max_chars characters

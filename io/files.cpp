@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "io/app.h"
+#include "io/files_probe.h"
 #include "io/log.h"
 #include "io/mem.h"
 

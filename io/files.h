@@ -19,8 +19,6 @@ FILE* io_fopen(const char* path, const char* mode);
 void io_fclose(FILE* stream);
 // Deletes a file; 1 when it is gone afterwards (a missing file is no error).
 int io_remove(const char* path);
-// Makes one directory; 1 when it exists afterwards.
-int io_mkdir(const char* path);
 // 1 when path is a readable file (directories and an empty path give 0).
 int io_exists(const char* path);
 // Copies a file over to, by way of a new file renamed into place, so a failed
@@ -34,8 +32,6 @@ int io_rename(const char* from, const char* to);
 // Makes a new empty file with a unique name in the system's temporary directory,
 // named after the first three characters of prefix. 1 with the path in out.
 int io_temp_name(const char* prefix, char* out, int size);
-// The start directory (the game directory). 1 with the path in out.
-int io_start_path(char* out, int size);
 // Starts a search of the directory part of pattern for names matching its last
 // part ("puzzles/*.pzl"; letter case is ignored, hidden names need a leading
 // "."): files only or directories only, never "." or "..". Ends a search still

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "io/gdi_probe.h"
 #include "io/log.h"
 #include "io/tiles.h"
 #include "io/video.h"

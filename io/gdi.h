@@ -25,5 +25,3 @@ void io_gdi_line(int x0, int y0, int x1, int y1);
 void io_gdi_rectangle(int x, int y, int w, int h);
 // Cubic Bézier segments through count = 1 + 3n points: a start and three per segment.
 void io_gdi_bezier(const io_point* points, int count);
-// Pens selected since io_gdi_begin (for tests of the pen cache).
-int io_gdi_pen_count();

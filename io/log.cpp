@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/log_probe.h"
+
 namespace {
 
 constexpr int kLineSize = 2048;

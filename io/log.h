@@ -6,8 +6,6 @@ enum { LOG_OFF = 0, LOG_FILE = 1, LOG_STDERR = 2, LOG_SILENT = 3 };
 
 // Selects the log destination; 1 on success, 0 (log off) for a mode outside 0..3.
 int io_debug_init(int mode);
-// The current log mode.
-int io_debug_mode();
 // Writes one printf-formatted line (the caller adds "\n"), cut to 2047 characters.
 void log_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Logs the message, shows it in an error box (or on standard error when there is

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "io/log.h"
+#include "io/mem_probe.h"
 
 namespace {
 

@@ -18,10 +18,6 @@ char* io_strdup(const char* text);
 void io_mem_reset();
 // Logs the shutdown report of the two counters.
 void io_mem_done();
-// Successful allocations since the last reset.
-int io_mem_get_count();
-// Non-null blocks freed since the last reset.
-int io_mem_free_count();
 
 // Asks the file cache to drop its least recently used file; returns 1 when one was dropped.
 typedef int (*io_mem_release_fn)();

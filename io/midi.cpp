@@ -17,6 +17,7 @@
 #include "io/app.h"
 #include "io/audio.h"
 #include "io/log.h"
+#include "io/midi_probe.h"
 
 namespace {
 

@@ -27,8 +27,6 @@ void io_midi_stop();
 void io_midi_notify(int code);
 // 1 while music sounds.
 int io_midi_playing();
-// How many times the piece playing has been started again by its loop.
-int io_midi_loops();
 // Routes the music's end from the mixer to the shell's loop (called when the
 // window opens).
 void io_midi_attach();

@@ -10,6 +10,7 @@
 
 #include "io/audio.h"
 #include "io/log.h"
+#include "io/sound_probe.h"
 
 namespace {
 

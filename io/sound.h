@@ -19,5 +19,3 @@ int io_play_sound(const void* image, size_t size);
 int io_sound_play(int index);
 // Stops the sound and unlocks its wave.
 void io_sound_stop();
-// 1 while a wave sounds.
-int io_sound_playing();

@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "io/mem.h"
+#include "io/text_probe.h"
 
 namespace {
 

@@ -11,8 +11,3 @@ void io_date_text(char* out, int size);
 // "$%'-_@ ~`!(){}^#&+,;=[]." dropped, and leading dots dropped (they would
 // hide the file). 1 when a name is left.
 int io_clean_filename(char* out, int size, const char* text);
-// Replaces the text held in a block from io_mem_alloc: the old block is reused
-// when large enough, else freed. Null text counts as "". Returns the block.
-char* io_strset(char* old, const char* text);
-// Replaces every from in text by to.
-void io_replace_char(char* text, char from, char to);

@@ -10,6 +10,7 @@
 
 #include "io/log.h"
 #include "io/mem.h"
+#include "io/video_probe.h"
 
 namespace {
 

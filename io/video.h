@@ -53,12 +53,6 @@ void io_video_begin_paint();
 void io_video_add_rect(int x, int y, int w, int h);
 // Shows the listed rectangles and closes the frame.
 void io_video_end_paint();
-// Number of rectangles listed in the open frame.
-int io_video_rect_count();
-// Rectangles shown by the last frame that showed anything, for tests and benchmarks.
-int io_video_last_shown(int32_t (*out)[4], int max);
 // Address of the top-left pixel and the top-down pitch, valid also between
 // frames (tests and screenshots read the frame buffer this way).
 uint8_t* io_video_pixels(int* pitch);
-// Writes the frame buffer as a 24-bit BMP; 1 on success.
-int io_video_save_bmp(const char* path);

@@ -298,5 +298,3 @@ void kernel_event(io_event* event) {
   }
   framework_dispatch(event);
 }
-
-const char* kernel_puzzles_dir() { return g.puzzles; }

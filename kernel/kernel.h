@@ -13,5 +13,3 @@ int kernel_start_options();
 void kernel_done();
 // Handles one event of the shell.
 void kernel_event(io_event* event);
-// The puzzles directory ("puzzles" or the "-path" value).
-const char* kernel_puzzles_dir();

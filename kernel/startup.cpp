@@ -15,7 +15,6 @@
 #include "io/log.h"
 #include "io/paths.h"
 #include "kernel/kernel.h"
-#include "kernel/save_drill.h"
 
 namespace {
 
@@ -174,7 +173,6 @@ int kernel_start(int argc, char** argv, int* exit_code) {
   }
   // A box named on the command line arrives as if another start had sent it.
   if (g.box[0] != 0) io_dispatch_event(EV_TEXT, 0, reinterpret_cast<intptr_t>(g.box), 0);
-  save_drill_start();  // test only: nothing unless the tests asked for it
   return 1;
 }
 

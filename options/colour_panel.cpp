@@ -8,6 +8,7 @@
 #include "data/cache.h"
 #include "data/ini.h"
 #include "gfx/skin.h"
+#include "options/colour_panel_probe.h"
 #include "ui/desktop.h"
 #include "ui/panel.h"
 #include "ui/window.h"
@@ -101,4 +102,3 @@ int colour_panel_run() {
 
 int colour_panel_window() { return g.window; }
 int colour_panel_default_button() { return g.defaults; }
-int colour_panel_cancel_button() { return g.cancel; }

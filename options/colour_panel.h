@@ -13,7 +13,3 @@ void colour_panel_create();
 // Shows the panel until the player picks a colour or "Default" (1: the table
 // is rendered again) or cancels (0: nothing changes).
 int colour_panel_run();
-// The panel's window and its two buttons.
-int colour_panel_window();
-int colour_panel_default_button();
-int colour_panel_cancel_button();

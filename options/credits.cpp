@@ -15,6 +15,7 @@
 #include "io/files.h"
 #include "io/mem.h"
 #include "io/tiles.h"
+#include "options/credits_probe.h"
 #include "options/mlfiles.h"
 #include "ui/window.h"
 

@@ -13,7 +13,3 @@ void credits_show();
 // then "<NAME> TRANSLATION AND TESTING\n<author>\n\n" for every language file
 // of "sfiles/ml" that names its author ([MAIN] "Author").
 char* credits_text();
-// The credits window (-1 before it was first shown), and how far its content
-// has scrolled up (negative while it comes in again from the bottom).
-int credits_window();
-int credits_scroll();

@@ -15,6 +15,7 @@
 #include "io/event.h"
 #include "io/mem.h"
 #include "io/tiles.h"
+#include "options/droplist_probe.h"
 #include "ui/window.h"
 
 namespace {

@@ -27,8 +27,6 @@ void droplist_clear(int list);
 // the item it was on.
 int droplist_add(int list, const char* label, const char* value);
 int droplist_count(int list);
-// Label and value of an item; "" for an item outside the list.
-const char* droplist_label(int list, int item);
 const char* droplist_value(int list, int item);
 // Chooses an item (-1 for none).
 void droplist_select(int list, int item);
@@ -36,7 +34,3 @@ void droplist_select(int list, int item);
 int droplist_selection(int list);
 // Drops the list or closes it.
 void droplist_open(int list, int open);
-int droplist_is_open(int list);
-// The screen point in the middle of an item's row in the dropped list, the
-// list scrolled to show it; (-1, -1) while the list is closed.
-void droplist_item_point(int list, int item, int* x, int* y);

@@ -23,6 +23,7 @@
 #include "options/colour_panel.h"
 #include "options/droplist.h"
 #include "options/mlfiles.h"
+#include "options/options_probe.h"
 #include "puzzle/table.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
@@ -384,8 +385,6 @@ int options_control(int id) {
       return -1;
   }
 }
-
-int options_window() { return g.window; }
 
 void options_control_rect(int id, int* x, int* y, int* width, int* height) {
   const int control = options_control(id);

@@ -38,15 +38,9 @@ int options_feedback_enabled();
 // 1 when the player chose easy snapping ([MAIN] "EasySnapping" non-zero); off by default.
 int options_easy_snapping();
 
-// The dialog's window, -1 before it was first shown.
-int options_window();
 // The window of a button, the check box or a list by its id; -1 for the
 // controls the dialog draws itself, and before it was first shown.
 int options_control(int id);
-// A control's rectangle on the screen, as the dialog stands now.
-void options_control_rect(int id, int* x, int* y, int* width, int* height);
-// The dialog's choice of colour: hue, saturation, lightness.
-void options_get_colour(int* hue, int* saturation, int* lightness);
 // The colour field's rule: the pixel (x, y) of the field gives a hue of 2x
 // (360 past 358) and a saturation of (128 - y) x 100 / 128 held to 1..99.
 void options_pick(int x, int y, int* hue, int* saturation);

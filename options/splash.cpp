@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "options/credits.h"
+#include "options/splash_probe.h"
 #include "ui/lang.h"
 #include "ui/window.h"
 
@@ -52,10 +54,12 @@ struct State {
 };
 State g;
 
-// Kept across runs: the game's name for the about window, and the tests' hook.
+// Kept across runs: the game's name for the about window, the tests' hook,
+// and whether the splash may go as soon as the game is up.
 char g_title[64] = "Vindral Fernway Edition";
 int g_version = 0;
 void (*g_hook)(const char*) = nullptr;
+bool g_no_wait = false;
 
 void make_font(font* f, int flags) {
   const int charset = lt_get_charset();
@@ -174,10 +178,6 @@ int about_proc(int index, io_event* e) {
     case EV_MOUSE_MOVE:
       io_set_cursor(over_link(x, y) || over_web(x, y) ? kCursorLink : kCursorArrow);
       return 1;
-    case WE_MOUSE_ELSEWHERE:
-      // The mouse has left the window: the hand it may have shown goes with it.
-      io_set_cursor(kCursorArrow);
-      return 0;
     case EV_MOUSE_DOWN:
       if (over_link(x, y))
         window_end_modal(kOpenCredits, 0);
@@ -224,6 +224,7 @@ void splash_set_text(const char* text) {
 
 void splash_wait(int min_ms) {
   if (!g.splash || io_clock_is_manual()) return;
+  if (g_no_wait) return;
   while (static_cast<int32_t>(io_now() - g.opened_at) < min_ms) {
     io_process_messages();
     std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
@@ -241,15 +242,13 @@ void splash_close() {
 }
 
 int splash_is_open() { return g.splash ? 1 : 0; }
-const char* splash_text() { return g.text; }
 void splash_set_hook(void (*hook)(const char* text)) { g_hook = hook; }
+void splash_set_no_wait(int on) { g_no_wait = on != 0; }
 
 void about_show() {
   for (;;) {
     if (g.splash || !load_intro()) return;
-    if (g.about < 0)
-      g.about =
-          window_register(-1, TWS_MODAL | TWS_SHADOW | TWS_OUTSIDE_MOUSE, 0, 0, 1, 1, about_proc, nullptr);
+    if (g.about < 0) g.about = window_register(-1, TWS_MODAL | TWS_SHADOW, 0, 0, 1, 1, about_proc, nullptr);
     window_resize(g.about, g.intro.width, g.intro.height);
     const int result = window_focus_modal(g.about, nullptr);
     io_set_cursor(kCursorArrow);

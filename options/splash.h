@@ -24,17 +24,8 @@ void splash_set_text(const char* text);
 void splash_wait(int min_ms);
 // Closes the splash, frees its picture and repaints the whole screen.
 void splash_close();
-// 1 while the splash is up; the status line it shows.
+// 1 while the splash is up.
 int splash_is_open();
-const char* splash_text();
 // Tests: a routine called with each status line once it is on the screen.
 void splash_set_hook(void (*hook)(const char* text));
 
-// Shows the about window until a click elsewhere than its link and plaque, or
-// a key; its link shows the credits, after which it comes back.
-void about_show();
-// The about window (-1 before it was first shown); its credits link and
-// plaque on the screen as they are while it is up.
-int about_window();
-void about_link_rect(int* x, int* y, int* width, int* height);
-void about_web_rect(int* x, int* y, int* width, int* height);

@@ -23,6 +23,7 @@
 #include "gfx/img.h"
 #include "io/log.h"
 #include "io/mem.h"
+#include "puzzle/cut_probe.h"
 #include "puzzle/model.h"
 
 namespace {

@@ -66,8 +66,6 @@ void cut_setup(int size);
 void cut_shape(const shape_key* key);
 // Frees the work images; the constants stay in force.
 void cut_done();
-// The constants of the last cut_setup.
-const cut_constants* cut_get_constants();
 // Height of a picked-up piece above the table (stored in the cut cache).
 int cut_lift();
 // Restores the lift from a loaded cut cache.
@@ -82,17 +80,12 @@ piece_shape* shape_table();
 // Shapes in the table.
 int shape_count();
 
-// Bounding box of the non-zero pixels of an 8-bit image; an image without one
-// gives the whole image and is filled with 255.
-void mask_bbox(IMG* img, int* x, int* y, int* width, int* height);
 
 // --- the arithmetic of a cut, for tests of the parts --------------------------
 
 // The byte the tracer writes for a chord through a pixel, entry (ax, ay) and
 // exit (bx, by) relative to the pixel's top-left corner.
 int cut_coverage(double ax, double ay, double bx, double by);
-// Traces a placed chain into an 8-bit image (pixels outside it are skipped).
-void cut_trace(IMG* img, const dpoint* points, int count);
 // The normal code of a height-field pixel g with its left, upper, right and
 // lower neighbours, for slope scale k = bevel depth / 127.
 int cut_normal_code(double k, int g, int l, int u, int r, int d);

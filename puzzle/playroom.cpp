@@ -31,6 +31,7 @@
 #include "io/video.h"
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
+#include "puzzle/playroom_probe.h"
 #include "puzzle/render.h"
 #include "puzzle/table.h"
 #include "ui/button.h"
@@ -746,7 +747,6 @@ int playroom_zoom() { return g.zoom; }
 const IMG* playroom_thumbnail() { return g.thumbnail; }
 int playroom_scaled() { return g.scaled; }
 int playroom_window() { return g.play; }
-int playroom_overlay() { return g.overlay; }
 int playroom_panel() { return g.panel; }
 int playroom_picture_window() { return g.picture; }
 int playroom_button(int command) {

@@ -68,8 +68,6 @@ int playroom_proc(int window, io_event* event);
 void sparkle_start(int x, int y);
 // Ends the sparkle.
 void sparkle_stop();
-// The frame counter of the sparkle: -1 when none runs, else 0 ... 15 (frame = counter / 2).
-int sparkle_counter();
 
 // The puzzle is finished: dates it, sums the timer and shows the finish message.
 void playroom_finished(int count);
@@ -78,31 +76,9 @@ void playroom_finish_text(char* out, int size);
 // "m:ss" below one hour, else "h:m:ss".
 void play_time_text(int seconds, char* buffer, int size);
 
-// --- what the room shows, for the rooms above and for tests ---------------------
+// --- what the room shows, for the rooms above -----------------------------------
 
 // 1 while a puzzle is open.
 int playroom_is_open();
-// The name of the open puzzle ("" when none).
-const char* playroom_name();
-// Progress of the open (or last closed) puzzle.
-const save_header* playroom_header();
-// Seconds played so far, the running timer included.
-int playroom_elapsed();
-// 1 while the picture and the ghost are barred (a secret puzzle not yet finished).
-int playroom_help_barred();
-// 1 when the ghost picture is on.
-int playroom_ghost();
-// The picture window's zoom level, 0 ... 4.
-int playroom_zoom();
-// The picture window's thumbnail, or null.
-const IMG* playroom_thumbnail();
-// 1 when the open puzzle's picture had to be scaled down to fit the screen.
-int playroom_scaled();
-// The windows: the play window, the sparkle overlay, the control panel, the picture window.
+// The play window.
 int playroom_window();
-int playroom_overlay();
-int playroom_panel();
-int playroom_picture_window();
-// The control panel's button of a command (PLAYROOM_*), and the zoom button of a level.
-int playroom_button(int command);
-int playroom_zoom_button(int level);

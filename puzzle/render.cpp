@@ -21,6 +21,7 @@
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
 #include "puzzle/model.h"
+#include "puzzle/render_probe.h"
 
 namespace {
 
@@ -849,8 +850,6 @@ void render_set_picture(const IMG* picture) {
   g.picture = picture;
   forget_sprites();
 }
-
-void render_forget_pieces() { forget_sprites(); }
 
 int rotation_code(int angle) {
   angle %= 360;

@@ -25,23 +25,12 @@ constexpr int RENDER_FLAT_LEVEL = 16;
 
 // Builds the cover, shade and light tables (once; later calls do nothing).
 void render_tables_init();
-// Cover table: (d << 8) | a gives d scaled by (31 - coverage) / 31, rounded.
-const uint8_t* render_cover_table();
-// Shade table: (level << 13) | (coverage << 8) | c gives the lit channel times coverage / 31.
-const uint8_t* render_shade_table();
-// Light table: a mask word (bit 15 ignored) gives (level << 11) | (coverage << 6).
-const uint16_t* render_light_table();
-// Brightness 0 ... 255 of a bevel normal code under the table's light.
-int render_light_of(int code);
 
 // The puzzle picture pieces are textured from (a 24-bit image; null: pieces
 // are not drawn). Call it whenever a puzzle opens, and with null when it
 // closes: the renderer keeps each resting piece as it looks on the screen
 // (its sprite), and setting the picture lets all of them go.
 void render_set_picture(const IMG* picture);
-// Lets go of the sprites of the pieces drawn so far; needed only when the
-// piece or shape table is replaced while the picture stays.
-void render_forget_pieces();
 // The azimuth offset of a piece turned by angle degrees, in normal-code units.
 int rotation_code(int angle);
 
@@ -50,17 +39,6 @@ void piece_draw(piece* p, int which);
 // The routine of the following quad_fill calls: a SPAN_* combination; any
 // other kind selects nothing, and nothing is drawn.
 void span_select(int kind);
-// Spans drawn so far with whole-pixel steps (the right-angle short cut), of
-// all spans drawn: how often the short cut pays, for the frame benchmarks.
-void render_span_counts(int64_t* whole_pixel, int64_t* all);
-// The images of the following quad_fill calls: the mask (16-bit words) or
-// shadow (8-bit) image, the picture with the pixel under the image's top-left
-// at (pic_x, pic_y), and the azimuth offset of the piece's turn.
-void span_set_source(const IMG* image, const IMG* picture, int pic_x, int pic_y, int rotation);
-// Scan-converts a convex quadrilateral (corners TL, TR, BR, BL of the source
-// image) between clip corners, inclusive, with the selected span routine.
-void quad_fill(const dpoint screen_corners[4], const dpoint tex_corners[4], const int32_t clip_top_left[2],
-               const int32_t clip_bottom_right[2]);
 
 // The three passes of a frame of the table. Before the background is drawn:
 // marks every moved, turned, lifted or changed piece for repainting.

@@ -29,6 +29,7 @@
 #include "options/help.h"
 #include "puzzle/curve.h"
 #include "rooms/box.h"
+#include "rooms/create_room_probe.h"
 #include "rooms/store_room.h"
 #include "ui/button.h"
 #include "ui/desktop.h"

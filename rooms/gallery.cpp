@@ -26,6 +26,7 @@
 #include "puzzle/save.h"
 #include "rooms/box.h"
 #include "rooms/gallery3d.h"
+#include "rooms/gallery_probe.h"
 #include "rooms/store_room.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
@@ -467,9 +468,7 @@ const char* gallery_info_text() { return g.info_text; }
 int gallery_window() { return g.window; }
 int gallery_temp_window() { return g.temp_win; }
 int gallery_info_window() { return g.info; }
-int gallery_walk_button() { return g.walk; }
 int gallery_save_button() { return g.save; }
 int gallery_leave_button() { return g.leave; }
 int gallery_put_button() { return g.put; }
 int gallery_take_button() { return g.take; }
-int gallery_discard_button() { return g.discard; }

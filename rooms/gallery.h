@@ -58,23 +58,9 @@ void gallery_discard();
 // Empties the new-picture frame and every slot.
 void gallery_free();
 
-// A slot (0..49), and the new-picture frame.
+// A slot (0..49).
 gallery_record* gallery_slot(int slot);
-gallery_record* gallery_temp();
 // A picture of any size fitted to 248 x 248 in the screen's format, with its outline.
 IMG* gallery_fit_picture(const IMG* picture);
 // The pointed frame has changed: the information window says what hangs there.
 void gallery_pointed(int slot, int hit);
-// The text of the information window.
-const char* gallery_info_text();
-
-// The room's windows and buttons (for the kernel and tests).
-int gallery_window();
-int gallery_temp_window();
-int gallery_info_window();
-int gallery_walk_button();
-int gallery_save_button();
-int gallery_leave_button();
-int gallery_put_button();
-int gallery_take_button();
-int gallery_discard_button();

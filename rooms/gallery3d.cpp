@@ -24,6 +24,7 @@
 #include "io/video.h"
 #include "options/help.h"
 #include "rooms/gallery.h"
+#include "rooms/gallery3d_probe.h"
 #include "ui/lang.h"
 #include "ui/panel.h"
 #include "ui/window.h"

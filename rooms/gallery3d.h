@@ -36,15 +36,6 @@ struct g3d_column {
 void g3d_view_size(int screen_width, int zoom, int* width, int* height);
 // The room's walls measured, the camera at the start and standing still.
 void g3d_world_reset();
-// Sets the view size without a window (the window's layout does it otherwise).
-void g3d_set_view_width(int width);
-int g3d_view_width();
-int g3d_view_height();
-// Puts the camera somewhere (heading in whole degrees, 0 along +x, 90 along +y).
-void g3d_set_camera(double x, double y, int heading);
-void g3d_get_camera(double* x, double* y, int* heading);
-// Corner i of the room (map units).
-void g3d_vertex(int i, int* x, int* y);
 
 // Loads floor, ceiling and wall pictures and colours the four wall textures.
 void g3dscene_init();
@@ -57,15 +48,11 @@ int g3d_view_create(int room);
 void g3d_view_layout();
 // Sets the zoom level (0..4) and lays the window out again.
 void g3d_set_zoom(int zoom);
-int g3d_zoom();
 // The view window.
 int g3d_view_window();
 
 // Casts every column of the view from the camera.
 void g3d_cast();
-// The columns of the last cast, and the smallest wall height among them.
-const g3d_column* g3d_columns();
-int g3d_min_height();
 // The slot a column shows (-1 when none is valid) and the position across its cell (0..64).
 int g3d_column_slot(const g3d_column* column, double* cell_x);
 // The picture column a position in a cell shows for a picture pw wide; -1 when none.
@@ -79,9 +66,8 @@ void g3d_render_at(int x, int y);
 // Turns by whole degrees and walks distance units (backwards when negative),
 // stopping short of walls and sliding along them.
 void g3d_move(int turn, double distance);
-// The camera's speeds after one tick with the arrow keys as they are.
+// One tick: the camera's speeds follow the arrow keys as they are, and it moves.
 void g3d_tick();
-void g3d_get_speed(double* forward, double* turn);
 
 // Finds the frame under the mouse (or the view centre) and tells the gallery.
 void g3d_pick();
@@ -90,13 +76,11 @@ void g3d_pick_at(int x, int y);
 // Picks again at the same place and tells the gallery even if nothing moved
 // (what hangs in the pointed frame has changed).
 void g3d_repick();
-// The slot pointed at (-1 for none), and 1 when its picture itself is under the probe.
+// The slot pointed at (-1 for none).
 int g3d_pointed_slot();
-int g3d_picture_hit();
 
 // Walk mode: the mouse held in the view and steering; the cross-hair shows.
 void g3d_walk_on();
 void g3d_walk_off();
-int g3d_walking();
 // Walk mode off, nothing pointed at, the view cast again (entering the room).
 void g3d_reset();

@@ -8,6 +8,7 @@
 #include "gfx/img.h"
 #include "gfx/skin.h"
 #include "io/event.h"
+#include "rooms/picture_choice_probe.h"
 #include "ui/button.h"
 #include "ui/lang.h"
 #include "ui/panel.h"
@@ -90,5 +91,3 @@ int picture_choice_run(const IMG* preview) {
 
 int picture_choice_window() { return g.window; }
 int picture_choice_option(int choice) { return choice == PICTURE_CHOICE_WALLPAPER ? g.second : g.first; }
-int picture_choice_ok_button() { return g.ok; }
-int picture_choice_cancel_button() { return g.cancel; }

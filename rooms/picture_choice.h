@@ -13,8 +13,3 @@ void picture_choice_create();
 // Asks about the picture whose shelf preview is given (may be null); the
 // gallery is chosen at first. Returns one of PICTURE_CHOICE_*.
 int picture_choice_run(const IMG* preview);
-// The window, its two choices and its OK and Cancel buttons.
-int picture_choice_window();
-int picture_choice_option(int choice);
-int picture_choice_ok_button();
-int picture_choice_cancel_button();

@@ -24,6 +24,7 @@
 #include "options/splash.h"
 #include "puzzle/rtrand.h"
 #include "rooms/preview.h"
+#include "rooms/shelf_probe.h"
 #include "ui/lang.h"
 
 namespace {

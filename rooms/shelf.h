@@ -66,8 +66,6 @@ struct box {
 
 // The top box (drawn last, hit first), or null.
 box* shelf_top();
-// The bottom box, or null.
-box* shelf_bottom();
 // Boxes on the shelf.
 int shelf_count();
 // Reads a box and its preview (building it when needed) and puts it on top of
@@ -133,10 +131,9 @@ int box_rename_files(const char* from, const char* to);
 // nothing under the name is replaced). 1 when the box file itself came back.
 int box_put_back_files(const char* aside, const char* name);
 // Told with both paths after every file of a box moved (renaming, setting
-// aside, putting back); null, the game's own setting, tells no one. Tests use
-// it to stop the game between two moves.
+// aside, putting back); null, the game's own setting, tells no one. Tests set
+// one (shelf_probe.h) to stop the game between two moves.
 using box_move_fn = void (*)(const char* from, const char* to);
-void box_set_move_watch(box_move_fn watch);
 // The shelf of the last run: the boxes in their stacking order at their
 // places, scaled to this screen, then every other box of the puzzles directory.
 void shelf_load();

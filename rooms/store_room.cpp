@@ -39,6 +39,7 @@
 #include "rooms/picture_choice.h"
 #include "rooms/preview.h"
 #include "rooms/shelf.h"
+#include "rooms/store_room_probe.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
 #include "ui/lang.h"

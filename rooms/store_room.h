@@ -80,13 +80,5 @@ int store_room_replace_box(const char* name, const puzzle_desc* desc);
 // Runs one command as its button would.
 void store_room_command(int label);
 
-// The room's windows (for the kernel and tests).
+// The room's desktop window.
 int store_room_window();
-int store_room_main_panel();
-int store_room_simple_panel();
-int store_room_info_window();
-int store_room_tools_window();
-// The button of a command label, -1 when the room has none.
-int store_room_button(int label);
-// The text the information window shows.
-const char* store_room_info_text();

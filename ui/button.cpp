@@ -14,6 +14,7 @@
 #include "io/fbmouse.h"
 #include "io/log.h"
 #include "io/mem.h"
+#include "ui/button_probe.h"
 #include "ui/window.h"
 
 namespace {

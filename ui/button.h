@@ -42,8 +42,6 @@ int button_get_state(int index);
 // A disabled button neither highlights nor presses.
 void button_enable(int index, int enabled);
 int button_is_enabled(int index);
-// 1 while the mouse is over the enabled button.
-int button_is_hovered(int index);
 void button_set_frame(int index, int frame_style);
 // The window told of presses; -1 for the button's parent.
 void button_set_target(int index, int window);

@@ -13,6 +13,7 @@
 #include "io/app.h"
 #include "io/tiles.h"
 #include "io/video.h"
+#include "ui/desktop_probe.h"
 #include "ui/window.h"
 
 namespace {

@@ -27,12 +27,8 @@ void desktop_draw(int use_snapshot);
 void desktop_make_snapshot(const IMG* picture, int x, int y, int width, int height);
 // Frees the snapshot.
 void desktop_free_snapshot();
-// 1 while a snapshot exists.
-int desktop_has_snapshot();
 // Handles an event no window took: the minimise spot's highlight, and a left
 // click on it minimises the game. Does nothing while a modal window is up.
 void desktop_fallback(const io_event* event);
 // The minimise spot, on the screen.
 void desktop_hot_spot(int* x, int* y, int* width, int* height);
-// 1 while the mouse is over the minimise spot.
-int desktop_hot_spot_hover();

@@ -19,6 +19,7 @@
 #include "io/log.h"
 #include "io/mem.h"
 #include "io/tiles.h"
+#include "ui/edit_probe.h"
 #include "ui/window.h"
 
 namespace {

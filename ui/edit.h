@@ -20,15 +20,5 @@ void edit_paint();
 
 // Number of open fields (0 while no modal window with fields runs).
 int edit_count();
-// The field that has the keyboard, -1 when none.
-int edit_focus();
 // The text of an open field as it stands now.
 const char* edit_text(int field);
-// Caret and the other end of the selection, as offsets into the text.
-void edit_get_selection(int field, int* caret, int* anchor);
-// First character shown (single-line field) or first line shown (multi-line).
-int edit_scroll(int field);
-// Lines of the field as they are laid out (1 for a single-line field).
-int edit_line_count(int field);
-// Screen position of the caret's top, and whether it is in its visible blink phase.
-void edit_caret_point(int field, int* x, int* y, int* visible);

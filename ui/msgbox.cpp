@@ -9,6 +9,7 @@
 #include "io/app.h"
 #include "io/dialog.h"
 #include "ui/lang.h"
+#include "ui/msgbox_probe.h"
 #include "ui/panel.h"
 #include "ui/window.h"
 

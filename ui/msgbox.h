@@ -21,12 +21,8 @@ void msgbox_create();
 int msgbox_run(const char* text, int flags);
 // msgbox_run with the language text text_id.
 int msgbox_text(int text_id, int flags);
-// The text the message box shows while it is up; "" otherwise.
-const char* msgbox_current_text();
-// The message box window, and its accept and refuse buttons.
+// The message box window.
 int msgbox_window();
-int msgbox_accept_button();
-int msgbox_refuse_button();
 
 // The text-input box window with OK (Enter) and Cancel (Esc) (start-up).
 void inputbox_create();
@@ -34,7 +30,3 @@ void inputbox_create();
 // buffer holding the new text (at most size - 1 characters), 0 when cancelled
 // (the buffer untouched).
 int inputbox_run(const char* title, char* buffer, int size, int multi_line);
-// The text-input box window, and its OK and Cancel buttons.
-int inputbox_window();
-int inputbox_ok_button();
-int inputbox_cancel_button();

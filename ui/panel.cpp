@@ -20,6 +20,7 @@
 #include "io/video.h"
 #include "ui/button.h"
 #include "ui/lang.h"
+#include "ui/panel_probe.h"
 #include "ui/window.h"
 
 namespace {

@@ -78,9 +78,6 @@ void progress_begin(int total);
 void progress_step(const char* text, int value);
 // Takes the window down again.
 void progress_end();
-// The progress window, and the value it shows.
-int progress_window();
-int progress_value();
 
 // --- helpers ---------------------------------------------------------------------
 
@@ -92,8 +89,3 @@ void edit_frames_draw(const io_edit_field* table);
 // 80 pixels around a picture of *width x *height; 1 with the size in place of
 // the picture's, 0 when even the largest is too small.
 int choose_resolution(int* width, int* height);
-// The whole file with a terminating zero in a new block; null when it cannot
-// be opened or read, or is empty.
-char* file_read_all(const char* name);
-// 1 when the file opens and its picture header reads.
-int picture_file_ok(const char* name);

@@ -13,6 +13,7 @@
 #include "io/fbmouse.h"
 #include "io/mem.h"
 #include "ui/button.h"
+#include "ui/slider_probe.h"
 #include "ui/window.h"
 
 namespace {

@@ -27,5 +27,3 @@ void slider_get_range(int index, int* min, int* max);
 // Sets the value without telling the parent.
 void slider_set_value(int index, int value);
 int slider_get_value(int index);
-// The thumb centre's x, relative to the slider.
-int slider_get_thumb_x(int index);

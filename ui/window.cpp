@@ -23,6 +23,7 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "ui/button.h"
+#include "ui/window_probe.h"
 
 namespace {
 
@@ -631,7 +632,6 @@ void window_set_caption_font(const font* f, int32_t color, int32_t shadow_color)
 
 void* window_get_data(int index) { return w_at(index).data; }
 int window_get_parent(int index) { return w_at(index).parent; }
-int window_get_style(int index) { return w_at(index).style; }
 
 void window_invalidate(int index) {
   const Window& w = w_at(index);
@@ -795,7 +795,6 @@ void window_release_mouse() {
 }
 
 int window_capture_mode() { return g.capture.mode; }
-int window_capture_window() { return g.capture.mode != CAPTURE_NONE ? g.capture.window : -1; }
 
 // --- events --------------------------------------------------------------------
 

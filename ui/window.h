@@ -130,9 +130,9 @@ void window_set_title(int index, const char* text);
 const char* window_get_title(int index);
 // Font and colours of caption titles.
 void window_set_caption_font(const font* f, int32_t color, int32_t shadow_color);
+// The window's own data and its parent.
 void* window_get_data(int index);
 int window_get_parent(int index);
-int window_get_style(int index);
 // Marks the window and its shadow for repainting.
 void window_invalidate(int index);
 // Marks a rectangle relative to the window for repainting.
@@ -170,9 +170,6 @@ void window_capture_mouse(int index);
 void window_start_band(int index);
 // Ends whatever capture is active.
 void window_release_mouse();
-// The active capture mode and its window (-1 when none).
-int window_capture_mode();
-int window_capture_window();
 
 // --- events ----------------------------------------------------------------
 

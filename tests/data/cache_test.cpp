@@ -2,6 +2,7 @@
 // entries never released, the oldest unlocked one released first, and the
 // allocator's reserve wired to it.
 #include "data/cache.h"
+#include "data/cache_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "data/pack.h"
 #include "io/log.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/data/data_files.h"
 
 namespace {

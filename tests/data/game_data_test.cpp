@@ -11,6 +11,7 @@
 #include "data/ini.h"
 #include "data/pack.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/data/data_files.h"
 #include "tests/harness/harness.h"
 

@@ -1,6 +1,7 @@
 // Settings files: the value forms, names in any letter case, every untouched
 // line written back byte for byte, and a write that a crash cannot tear.
 #include "data/ini.h"
+#include "data/ini_probe.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/data/data_files.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/data/data_files.h"
 
 namespace {

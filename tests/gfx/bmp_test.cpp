@@ -11,6 +11,7 @@
 
 #include "gfx/picture.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/gfx/picture_files.h"
 
 namespace {

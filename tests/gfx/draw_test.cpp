@@ -15,6 +15,7 @@
 #include "gfx/img.h"
 #include "gfx/imgfile.h"
 #include "io/gdi.h"
+#include "io/gdi_probe.h"
 #include "io/mem.h"
 #include "io/tiles.h"
 #include "io/video.h"

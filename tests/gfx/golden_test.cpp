@@ -12,6 +12,7 @@
 #include "gfx/shadow.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
+#include "io/video_probe.h"
 #include "tests/gfx/screen_fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "io/video.h"
 
 namespace {

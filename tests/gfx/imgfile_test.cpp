@@ -9,6 +9,7 @@
 
 #include "gfx/img.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "gfx/img.h"
 #include "gfx/picture.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 
 namespace pic_test {
 

@@ -2,6 +2,7 @@
 // and never lost, resizing and images made from it, the JPEG codec's own
 // cases, the file cache's JPEG loader and the limit on a picture's size.
 #include "gfx/picture.h"
+#include "gfx/picture_probe.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
@@ -17,6 +18,7 @@
 #include "gfx/img.h"
 #include "gfx/jpeg.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/data/data_files.h"
 #include "tests/gfx/picture_files.h"
 

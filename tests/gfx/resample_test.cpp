@@ -1,4 +1,5 @@
 #include "gfx/resample.h"
+#include "gfx/resample_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "gfx/img.h"
 #include "io/gdi.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "io/tiles.h"
 #include "io/video.h"
 

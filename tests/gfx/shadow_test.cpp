@@ -2,6 +2,7 @@
 // own image, darkens the screen exactly as blurring the object's outline
 // would; the threshold between the two; extents; the stored form.
 #include "gfx/shadow.h"
+#include "gfx/shadow_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "gfx/imgfile.h"
 #include "gfx/skin.h"
+#include "io/mem_probe.h"
 #include "tests/gfx/screen_fixture.h"
 
 namespace {

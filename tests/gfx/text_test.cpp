@@ -1,6 +1,7 @@
 // Fonts and text: line breaking, measuring, alignment and shadows with the
 // game's glyph sheets, and the same layout with platform fonts.
 #include "gfx/text.h"
+#include "gfx/text_probe.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "gfx/ftfont.h"
+#include "gfx/ftfont_probe.h"
+#include "io/mem_probe.h"
 #include "tests/gfx/screen_fixture.h"
 #include "tests/gfx/strike_font.h"
 

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "gfx/picture.h"
+#include "gfx/picture_probe.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/gfx/picture_files.h"
 
 namespace {

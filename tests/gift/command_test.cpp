@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "data/ini.h"
+#include "gift/gift_probe.h"
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/dialog.h"
+#include "io/dialog_probe.h"
+#include "io/mem_probe.h"
 #include "rooms/box.h"
 #include "tests/gift/fixture.h"
 #include "tests/harness/harness.h"
@@ -20,6 +24,7 @@
 #include "ui/button.h"
 #include "ui/lang.h"
 #include "ui/msgbox.h"
+#include "ui/msgbox_probe.h"
 #include "ui/window.h"
 
 using namespace gift_test;

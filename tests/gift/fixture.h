@@ -20,6 +20,7 @@
 #include "gift/present.h"
 #include "io/files.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "io/paths.h"
 #include "tests/io/scratch.h"
 

@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/video.h"
+#include "io/video_probe.h"
 #include "kernel/startup.h"
 
 namespace harness {

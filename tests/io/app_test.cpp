@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "io/video.h"
 
 namespace {

@@ -12,9 +12,12 @@
 #include <string>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/log.h"
 #include "io/midi.h"
+#include "io/midi_probe.h"
 #include "io/sound.h"
+#include "io/sound_probe.h"
 #include "tests/io/scratch.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/files.h"
+#include "io/files_probe.h"
 #include "io/help.h"
 #include "io/mail.h"
 #include "io/paths.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/files.h"
+#include "io/files_probe.h"
 #include "tests/io/scratch.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The platform side of the modal host: text between SDL's UTF-8 and the
 // game's character set, the clipboard, and the host's own rules.
 #include "io/dialog.h"
+#include "io/dialog_probe.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/mem.h"
 #include "tests/harness/harness.h"
 

@@ -1,6 +1,7 @@
 // File services on the game's "/" paths: searches, copies that end writable,
 // renames that never lose the target, temporary names and whole-file texts.
 #include "io/files.h"
+#include "io/files_probe.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/io/scratch.h"
 
 namespace {

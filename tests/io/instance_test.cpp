@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/paths.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "io/log.h"
+#include "io/log_probe.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/io/scratch.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/fbmouse.h"
 #include "io/mouse.h"
 #include "io/paths.h"

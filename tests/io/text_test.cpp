@@ -1,6 +1,7 @@
 // Text utilities: play times, the date, file names from what the player typed,
 // and texts held in counted blocks.
 #include "io/text.h"
+#include "io/text_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "io/mem.h"
+#include "io/mem_probe.h"
 
 namespace {
 

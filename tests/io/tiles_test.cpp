@@ -5,6 +5,7 @@
 #include "io/mem.h"
 #include "io/tiles.h"
 #include "io/video.h"
+#include "io/video_probe.h"
 
 namespace {
 

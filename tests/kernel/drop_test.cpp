@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/dialog.h"
+#include "io/dialog_probe.h"
 #include "tests/harness/harness.h"
 
 namespace fs = std::filesystem;

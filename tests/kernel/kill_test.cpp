@@ -1,10 +1,11 @@
-// The whole game killed while it saves: the game (the real one, started on the
-// tests' clock so the splash does not hold it) runs headless in a
-// game directory of its own with the save drill on (it writes a box, plays
-// and leaves a puzzle, and every few rounds closes, saving the shelf and the
-// settings, and hangs a picture in the gallery), and is killed with SIGKILL at random moments, hundreds of
-// times, restarting each time. After every kill each file the game keeps must read with the game's own
-// readers and hold either the last finished save or the one that was under way: nothing lost, nothing torn.
+// The whole game killed while it saves: the game built with the save drill
+// (vindral_drill) runs headless in a game directory of its own with the drill
+// on (it writes a box, plays and leaves a puzzle, and every few rounds closes,
+// saving the shelf and the settings, and hangs a picture in the gallery), and
+// is killed with SIGKILL at random moments, hundreds of times,
+// restarting each time. After every kill each file the game keeps must read
+// with the game's own readers and hold either the last finished save or the
+// one that was under way: nothing lost, nothing torn.
 //
 // VINDRAL_KILLS sets how many kills (200 by default), VINDRAL_KILL_SEED the
 // random moments.
@@ -29,12 +30,12 @@
 
 #include "data/ini.h"
 #include "io/mem.h"
-#include "kernel/save_drill.h"
 #include "puzzle/cut.h"
 #include "puzzle/model.h"
 #include "puzzle/save.h"
 #include "rooms/box.h"
 #include "rooms/gallery.h"
+#include "tests/kernel/drill/save_drill.h"
 
 extern char** environ;
 
@@ -106,7 +107,7 @@ class KillTest : public ::testing::Test {
           s.rfind(SAVE_DRILL_ENV, 0) != 0)
         env.push_back(s);
     }
-    std::vector<std::string> args = {VINDRAL_DRILL_GAME, "-window", "800x600", "-debug", "1"};
+    std::vector<std::string> args = {VINDRAL_BINARY_DIR "/tests/vindral_drill", "-window", "800x600", "-debug", "1"};
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -18,11 +18,15 @@
 #include <vector>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/dialog.h"
+#include "io/dialog_probe.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "io/video.h"
 #include "rooms/shelf.h"
 #include "rooms/store_room.h"
+#include "rooms/store_room_probe.h"
 #include "tests/harness/harness.h"
 #include "tests/io/scratch.h"
 #include "tests/rooms/fixture.h"

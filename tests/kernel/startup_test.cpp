@@ -9,9 +9,13 @@
 #include <string>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/dialog.h"
+#include "io/dialog_probe.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "io/video.h"
+#include "io/video_probe.h"
 #include "kernel/startup.h"
 #include "tests/harness/harness.h"
 

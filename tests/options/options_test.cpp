@@ -2,6 +2,7 @@
 // the lists of "sfiles/ml", the colour field, the check box, Default, OK and
 // Cancel, and what ends up in "sfiles/config.ini" and on the table.
 #include "options/options.h"
+#include "options/options_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,13 @@
 
 #include "data/ini.h"
 #include "gfx/skin.h"
+#include "io/dialog_probe.h"
+#include "io/mem_probe.h"
 #include "io/video.h"
 #include "options/colour_panel.h"
+#include "options/colour_panel_probe.h"
 #include "options/droplist.h"
+#include "options/droplist_probe.h"
 #include "options/mlfiles.h"
 #include "options/splash.h"
 #include "tests/options/fixture.h"

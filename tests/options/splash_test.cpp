@@ -2,14 +2,17 @@
 // address, and the scrolling credits. Frames of each are saved in the build
 // directory (screenshots/splash.bmp, about.bmp, credits.bmp) for a look by eye.
 #include "options/splash.h"
+#include "options/splash_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "io/app_probe.h"
 #include "io/video.h"
 #include "options/credits.h"
+#include "options/credits_probe.h"
 #include "tests/options/fixture.h"
 #include "ui/window.h"
 

@@ -5,6 +5,7 @@
 // computed) must give the very same masks and shadows, and a checksum of a
 // small puzzle pins them, because cut caches keep them on disk.
 #include "puzzle/cut.h"
+#include "puzzle/cut_probe.h"
 
 #include <gtest/gtest.h>
 

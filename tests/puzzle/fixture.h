@@ -10,6 +10,7 @@
 #include "data/pack.h"
 #include "gfx/img.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "puzzle/curve.h"
 #include "puzzle/cut.h"
 #include "puzzle/model.h"

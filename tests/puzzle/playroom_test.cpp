@@ -5,6 +5,7 @@
 // secret until finished, and a frame of a game in progress saved for a look
 // (screenshots/playroom_game.bmp in the build directory).
 #include "puzzle/playroom.h"
+#include "puzzle/playroom_probe.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,6 +37,7 @@
 #include "rooms/box.h"
 #include "tests/ui/modal.h"
 #include "ui/msgbox.h"
+#include "ui/msgbox_probe.h"
 #include "ui/window.h"
 
 namespace {

@@ -4,6 +4,7 @@
 // repaint marks of a frame, and a golden frame of lit, turned, selected and
 // lifted pieces with their shadows.
 #include "puzzle/render.h"
+#include "puzzle/render_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "gfx/img.h"
 #include "io/tiles.h"
 #include "io/video.h"
+#include "io/video_probe.h"
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
 #include "puzzle/model.h"

@@ -18,6 +18,7 @@
 
 #include "gfx/img.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
 #include "puzzle/model.h"

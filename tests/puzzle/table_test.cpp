@@ -13,6 +13,7 @@
 #include "io/app.h"
 #include "io/event.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "io/video.h"
 #include "puzzle/cut.h"
 #include "puzzle/geometry.h"
@@ -21,6 +22,7 @@
 #include "tests/harness/harness.h"
 #include "tests/puzzle/table_fixture.h"
 #include "ui/window.h"
+#include "ui/window_probe.h"
 
 namespace {
 

@@ -13,9 +13,12 @@
 #include "gfx/bmp.h"
 #include "gfx/img.h"
 #include "rooms/create_room.h"
+#include "rooms/create_room_probe.h"
+#include "rooms/store_room_probe.h"
 #include "tests/io/scratch.h"
 #include "tests/rooms/shelf_fixture.h"
 #include "ui/slider.h"
+#include "ui/slider_probe.h"
 
 namespace create_test {
 

@@ -12,6 +12,8 @@
 #include "gfx/skin.h"
 #include "io/midi.h"
 #include "puzzle/playroom.h"
+#include "puzzle/playroom_probe.h"
+#include "rooms/create_room_probe.h"
 #include "tests/rooms/create_fixture.h"
 #include "ui/button.h"
 

@@ -15,6 +15,7 @@
 #include "gfx/img.h"
 #include "gfx/jpeg.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "rooms/box.h"
 #include "tests/io/scratch.h"
 

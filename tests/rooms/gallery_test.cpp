@@ -14,6 +14,8 @@
 #include "gfx/skin.h"
 #include "rooms/gallery.h"
 #include "rooms/gallery3d.h"
+#include "rooms/gallery3d_probe.h"
+#include "rooms/gallery_probe.h"
 #include "tests/rooms/fixture.h"
 #include "ui/lang.h"
 

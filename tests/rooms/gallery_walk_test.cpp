@@ -10,6 +10,9 @@
 #include "io/app.h"
 #include "rooms/gallery.h"
 #include "rooms/gallery3d.h"
+#include "rooms/gallery3d_probe.h"
+#include "rooms/gallery_probe.h"
+#include "rooms/store_room_probe.h"
 #include "tests/rooms/shelf_fixture.h"
 
 namespace {

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "io/app_probe.h"
 #include "io/dialog.h"
+#include "io/dialog_probe.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "puzzle/model.h"
 #include "rooms/box.h"
 #include "rooms/shelf.h"
@@ -24,6 +27,7 @@
 #include "tests/ui/modal.h"
 #include "ui/lang.h"
 #include "ui/msgbox.h"
+#include "ui/msgbox_probe.h"
 #include "ui/window.h"
 
 namespace shelf_test {

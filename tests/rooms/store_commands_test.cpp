@@ -11,6 +11,8 @@
 #include "io/app.h"
 #include "puzzle/playroom.h"
 #include "rooms/picture_choice.h"
+#include "rooms/picture_choice_probe.h"
+#include "rooms/store_room_probe.h"
 #include "tests/io/scratch.h"
 #include "tests/rooms/shelf_fixture.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rooms/shelf.h"
+#include "rooms/shelf_probe.h"
 #include "rooms/store_room.h"
 #include "tests/rooms/shelf_fixture.h"
 

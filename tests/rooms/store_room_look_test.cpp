@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "gfx/skin.h"
+#include "rooms/store_room_probe.h"
 #include "tests/rooms/shelf_fixture.h"
 
 namespace {

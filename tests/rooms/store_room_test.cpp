@@ -10,6 +10,8 @@
 #include "gfx/img.h"
 #include "gfx/skin.h"
 #include "io/video.h"
+#include "rooms/shelf_probe.h"
+#include "rooms/store_room_probe.h"
 #include "tests/rooms/shelf_fixture.h"
 #include "ui/lang.h"
 

@@ -10,6 +10,8 @@
 #include "data/ini.h"
 #include "gfx/img.h"
 #include "puzzle/playroom.h"
+#include "puzzle/playroom_probe.h"
+#include "rooms/store_room_probe.h"
 #include "tests/rooms/shelf_fixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/ini.h"
+#include "data/ini_probe.h"
 #include "data/pack.h"
 
 namespace {

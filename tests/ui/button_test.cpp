@@ -2,6 +2,7 @@
 // press changes them, hover and its tick check, hot keys, disabled buttons,
 // radio groups and their fatal messages.
 #include "ui/button.h"
+#include "ui/button_probe.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // above a multi-line one, driven by keys, typed text and the mouse through
 // the shell's event road while the modal loop runs.
 #include "ui/edit.h"
+#include "ui/edit_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "gfx/draw.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
+#include "io/app_probe.h"
 #include "io/video.h"
 #include "tests/ui/modal.h"
 

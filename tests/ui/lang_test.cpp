@@ -8,6 +8,7 @@
 #include <string>
 
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "io/paths.h"
 #include "tests/io/scratch.h"
 

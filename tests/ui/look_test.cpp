@@ -13,6 +13,7 @@
 #include "io/video.h"
 #include "tests/ui/probe.h"
 #include "ui/button.h"
+#include "ui/button_probe.h"
 #include "ui/slider.h"
 #include "ui/window.h"
 

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "io/app.h"
+#include "io/app_probe.h"
 #include "io/dialog.h"
+#include "io/dialog_probe.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/harness/harness.h"
 #include "ui/window.h"
 

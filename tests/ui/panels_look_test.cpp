@@ -16,8 +16,11 @@
 #include "ui/button.h"
 #include "ui/desktop.h"
 #include "ui/edit.h"
+#include "ui/edit_probe.h"
 #include "ui/msgbox.h"
+#include "ui/msgbox_probe.h"
 #include "ui/panel.h"
+#include "ui/panel_probe.h"
 
 namespace {
 

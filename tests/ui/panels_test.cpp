@@ -12,13 +12,18 @@
 #include "gfx/img.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
+#include "io/app_probe.h"
 #include "io/video.h"
 #include "tests/ui/modal.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
+#include "ui/desktop_probe.h"
 #include "ui/edit.h"
+#include "ui/edit_probe.h"
 #include "ui/msgbox.h"
+#include "ui/msgbox_probe.h"
 #include "ui/panel.h"
+#include "ui/panel_probe.h"
 
 namespace {
 

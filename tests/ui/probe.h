@@ -12,6 +12,7 @@
 
 #include "io/app.h"
 #include "io/mem.h"
+#include "io/mem_probe.h"
 #include "tests/harness/harness.h"
 #include "ui/window.h"
 

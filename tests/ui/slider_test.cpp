@@ -1,6 +1,7 @@
 // Sliders through the game's event road: page steps on the track, the step
 // buttons, dragging the thumb under capture and when WE_SLIDER is posted.
 #include "ui/slider.h"
+#include "ui/slider_probe.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include "io/fbmouse.h"
 #include "tests/ui/probe.h"
 #include "ui/window.h"
+#include "ui/window_probe.h"
 
 namespace {
 

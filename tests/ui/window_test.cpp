@@ -2,6 +2,7 @@
 // input and in which order, the three capture modes, rolled captions,
 // raising, the posted-event ring, modal windows and keeping windows on screen.
 #include "ui/window.h"
+#include "ui/window_probe.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>

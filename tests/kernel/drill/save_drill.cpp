@@ -1,7 +1,7 @@
-// TEST ONLY (see save_drill.h). A timer posts one event of the drill's own
+// The save drill (see save_drill.h). A timer posts one event of the drill's own
 // type every few milliseconds; the game thread takes one step per event, so
 // every save runs on the game thread through the rooms' own commands.
-#include "kernel/save_drill.h"
+#include "tests/kernel/drill/save_drill.h"
 
 #include <SDL.h>
 
@@ -13,7 +13,7 @@
 #include "io/app.h"
 #include "io/log.h"
 #include "puzzle/model.h"
-#include "puzzle/playroom.h"
+#include "puzzle/playroom_probe.h"
 #include "rooms/box.h"
 #include "rooms/gallery.h"
 #include "ui/window.h"
@@ -116,8 +116,6 @@ void step(const void*) {
 }
 
 }  // namespace
-
-int save_drill_on() { return std::getenv(SAVE_DRILL_ENV) != nullptr ? 1 : 0; }
 
 int save_drill_piece_x(int round) { return 50 + round % 500; }
 
