@@ -64,8 +64,6 @@ void io_dispatch_event(int type, intptr_t a, intptr_t b, intptr_t c);
 void io_frame_step();
 // Restarts the clock from now with a tick count of 0; game time carries on.
 void io_clock_restart();
-// Game time in ms: the sum of all tick periods so far.
-int io_game_time();
 // Asks the shell to close the game after the current dispatch (kernel result bit 0).
 void io_kernel_result_set(uint32_t bits);
 // Cursor kinds: 0 arrow, 1 wait, 2 the game's own.
@@ -80,8 +78,6 @@ void io_close_app();
 // Last mouse position, clamped to the screen.
 int io_mouse_x();
 int io_mouse_y();
-// 1 while the game window has the focus.
-int io_app_active();
 // The start-up record the shell was opened with.
 const app_startup* io_app_startup();
 // The start directory (the game directory, "/" separators).
@@ -110,15 +106,8 @@ typedef int (*io_sdl_filter)(const void* sdl_event);
 void io_app_set_filter(io_sdl_filter fn);
 // Minimises the game window (the title strip's hot spot).
 void io_app_minimize();
-// How often the game asked to be minimised since it opened (tests: the dummy
-// video driver has no minimised state to read back).
-int io_app_minimize_count();
 
 // The millisecond clock of the frame clock and timers.
 uint32_t io_now();
-// Tests drive the clock themselves: while manual, io_now moves only by io_clock_advance.
-void io_clock_manual(int on);
 // 1 while the clock is manual.
 int io_clock_is_manual();
-// Moves the manual clock on.
-void io_clock_advance(uint32_t ms);
