@@ -17,6 +17,7 @@
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mail.h"
+#include "io/text.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/lang.h"

@@ -14,6 +14,7 @@
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
+#include "io/text.h"
 #include "io/paths.h"
 
 namespace {
@@ -82,6 +83,7 @@ void lt_init(const char* file) {
   if (!ini_get_int(file, "MAIN", "Version", &version)) io_fatal("lt_init: version not found (%s)", file);
   if (version < 1) io_fatal("lt_init: old version of texts (%s)", file);
   if (!ini_get_int(file, "MAIN", "CharSet", &g.charset)) io_fatal("lt_init: charset not found (%s)", file);
+  io_text_set_charset(g.charset);  // the desktop's UTF-8 is converted to and from this set
   char key[16], text[kTextSize];
   for (int n = 0; n < MAX_LANG_TEXTS; n++) {
     std::snprintf(key, sizeof key, "%i", n);
