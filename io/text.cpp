@@ -275,3 +275,18 @@ char* io_text_to_utf8_new(const char* text) {
   io_text_to_utf8(text, static_cast<int>(n < INT32_MAX / 4 ? n : INT32_MAX / 4), block, static_cast<int>(size));
   return block;
 }
+
+int io_text_shown_utf8(const char* bytes, char* out, int size) {
+  if (out == nullptr || size <= 0) return 0;
+  if (bytes == nullptr) bytes = "";
+  if (!io_text_is_utf8(bytes)) return io_text_to_utf8(bytes, static_cast<int>(std::strlen(bytes)), out, size);
+  // Valid UTF-8, cut at the buffer on a whole character.
+  size_t n = std::strlen(bytes), cap = static_cast<size_t>(size - 1);
+  if (n > cap) {
+    n = cap;
+    while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) n--;
+  }
+  std::memcpy(out, bytes, n);
+  out[n] = 0;
+  return static_cast<int>(n);
+}

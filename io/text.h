@@ -44,3 +44,7 @@ int io_text_to_utf8(const char* text, int length, char* out, int size);
 char* io_text_to_utf8_new(const char* text);
 // 1 when text is valid UTF-8 (no overlong forms, no surrogates).
 int io_text_is_utf8(const char* text);
+// Bytes from anywhere (a path, a message) as UTF-8 for showing on the
+// desktop: valid UTF-8 stays as it is, anything else is read as the game's
+// text. Only for showing: a path is always opened by its own bytes.
+int io_text_shown_utf8(const char* bytes, char* out, int size);

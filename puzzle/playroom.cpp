@@ -667,7 +667,9 @@ void playroom_finish_text(char* out, int size) {
   char count[16], time[32];
   std::snprintf(count, sizeof count, "%i", g.header.count);
   play_time_text(g.header.elapsed, time, sizeof time);
-  const char* args[] = {g.name, count, time};
+  char title[IO_PATH_SIZE];
+  io_text_from_utf8(g.name, title, sizeof title);  // the box's file name, as the game's text
+  const char* args[] = {title, count, time};
   lt_fill(lt_get(kTextFinished), args, 3, out, size);
 }
 
