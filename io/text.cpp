@@ -1,10 +1,8 @@
-// Text utilities. The date follows the player's locale (LC_TIME), taken for
-// this one call so the rest of the game keeps the C locale.
+// Text utilities, and the conversions between the game's text and UTF-8.
+// The game never sets a locale: iconv's transliteration is the C locale's.
 #include "io/text.h"
 
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <strings.h>
 
 #include <cctype>
@@ -12,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <initializer_list>
 
 #include "io/log.h"
@@ -20,7 +17,6 @@
 
 namespace {
 
-constexpr int kDateMax = 63;
 constexpr const char* kWestern = "WINDOWS-1252";
 
 const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
@@ -133,33 +129,6 @@ void io_time_text(int seconds, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "%i:%02i", m, s);
   else
     std::snprintf(out, static_cast<size_t>(size), "%i:%i:%02i", h, m, s);
-}
-
-void io_date_text(char* out, int size) {
-  if (out == nullptr || size <= 0) return;
-  out[0] = 0;
-  std::time_t now = std::time(nullptr);
-  std::tm tm;
-  localtime_r(&now, &tm);
-  locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) loc = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) return;
-  // The locale's short form tells whether its people put the month or the day first.
-  const char* order = nl_langinfo_l(D_FMT, loc);
-  bool month_first = order != nullptr && std::strncmp(order, "%m", 2) == 0;
-  const char* form = month_first ? "%A, %B %-d, %Y" : "%A, %-d %B %Y";
-  char text[256];
-  size_t n = strftime_l(text, sizeof text, form, &tm, loc);
-  freelocale(loc);
-  if (n == 0) return;
-  // Cut to the limit on a whole character, never inside a UTF-8 sequence.
-  size_t limit = static_cast<size_t>(size - 1 < kDateMax ? size - 1 : kDateMax);
-  if (n > limit) {
-    n = limit;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n--;
-  }
-  std::memcpy(out, text, n);
-  out[n] = 0;
 }
 
 int io_clean_filename(char* out, int size, const char* text) {

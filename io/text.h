@@ -1,4 +1,4 @@
-// Small text utilities: play times, today's date, file names made from what
+// Small text utilities: play times, file names made from what
 // the player typed, texts kept in counted blocks, and the one road between the
 // game's text and the desktop's UTF-8.
 //
@@ -11,8 +11,6 @@
 
 // "m:ss" below one hour, "h:m:ss" from one hour on (59 -> "0:59", 3725 -> "1:2:05").
 void io_time_text(int seconds, char* out, int size);
-// Today's date in the player's long form ("Tuesday, March 3, 2026"), at most 63 characters.
-void io_date_text(char* out, int size);
 // A file name from text: spaces trimmed, "aux", "con" and "prn" get a "1",
 // other characters than letters, digits, bytes above 127 and
 // "$%'-_@ ~`!(){}^#&+,;=[]." dropped, and leading dots dropped (they would

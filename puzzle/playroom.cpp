@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "data/cache.h"
 #include "data/ini.h"
@@ -675,7 +676,7 @@ void playroom_finish_text(char* out, int size) {
 
 void playroom_finished(int count) {
   io_fb_applause(count);
-  io_date_text(g.header.date, SAVE_DATE_SIZE);
+  lt_date_text(static_cast<long long>(std::time(nullptr)), g.header.date, SAVE_DATE_SIZE);
   g.header.count = count;
   g.header.elapsed += seconds_since_start();
   if (g.closing) return;  // the game is going down: no message box now

@@ -1,11 +1,10 @@
-// Text utilities: play times, the date, file names from what the player typed,
-// and texts held in counted blocks.
+// Text utilities: play times, file names from what the player typed, texts
+// held in counted blocks, and the conversions between the game's text and UTF-8.
 #include "io/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "io/mem.h"
@@ -23,19 +22,6 @@ TEST(TextUtilTime, MinutesBelowAnHourHoursFromThen) {
     io_time_text(c.seconds, out, sizeof out);
     EXPECT_STREQ(out, c.text) << c.seconds;
   }
-}
-
-TEST(TextUtilDate, TodayInTheLongForm) {
-  char out[64];
-  io_date_text(out, sizeof out);
-  std::time_t now = std::time(nullptr);
-  std::tm tm;
-  localtime_r(&now, &tm);
-  EXPECT_NE(std::strstr(out, std::to_string(tm.tm_year + 1900).c_str()), nullptr) << out;
-  EXPECT_LE(std::strlen(out), 63u);
-  char tiny[6];
-  io_date_text(tiny, sizeof tiny);
-  EXPECT_LE(std::strlen(tiny), 5u);
 }
 
 TEST(TextUtilCleanFilename, ReservedNamesTrimmingAndDroppedCharacters) {
