@@ -104,8 +104,10 @@ TEST(Fonts, LettersSitOnTheBaseLine) {
     SCOPED_TRACE(f.name);
     ASSERT_FALSE(f.pixels.empty());
     EXPECT_EQ(f.ink_rows(' ').first, -1) << "a space is empty";
-    for (int c = 33; c < 256; c++)
-      if (c != 0xA0 && c != 0xAD) EXPECT_GE(f.ink_rows(static_cast<unsigned char>(c)).first, 0) << c << " has ink";
+    for (int c = 33; c < 256; c++) {
+      if (c == 0xA0 || c == 0xAD) continue;  // the no-break space, the soft hyphen
+      EXPECT_GE(f.ink_rows(static_cast<unsigned char>(c)).first, 0) << c << " has ink";
+    }
     EXPECT_EQ(f.ink_rows(0xA0).first, -1) << "a no-break space is empty";
     // Accented capitals keep their accents inside the cell, their letter on the base line.
     for (unsigned char c : std::string("\xC9\xC8\xC5\xD6")) {
