@@ -6,12 +6,13 @@
 # (screenshot names-shelf.png); it is renamed "Crème brûlée", played, closed
 # and opened again where it was left. The game closes on SIGTERM with equal
 # memory counts. The screenshots stay in the output directory for a look.
-# Usage: names.sh <vindral binary> <output dir for screenshots>
+# Usage: names.sh <vindral binary> <output dir for screenshots> <e2e_spots>
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 e2e_in_xvfb "$0" "$@"
 game=$1
 out=$2
+spots=$3
 mkdir -p "$out"
 pictures=$(mktemp -d)
 fresh_home names "$pictures"
@@ -59,7 +60,7 @@ ls "$home/puzzles" | iconv -f UTF-8 -t UTF-8 >/dev/null || fail "a box file name
 # from a shelf where the accented letters would draw nothing.
 
 # Rename, in the tools window; the name box offers the name as it shows.
-xdotool mousemove "$RENAME_X" "$RENAME_Y" click 1
+xdotool mousemove 740 87 click 1
 sleep 2
 xdotool key ctrl+a Delete
 xdotool type --delay 60 "Crème brûlée"
@@ -88,10 +89,12 @@ cp "$home/sfiles/qs/Crème brûlée.qsv" "$out/names-saved.qsv"
 xdotool key Return
 sleep 4
 shot names-resumed.png
-grep -q "playroom_open: cannot\|playroom_open: the picture\|save_read: .*brûlée" "$home/application.log" &&
+grep -q "playroom_open: cannot\|playroom_open: the picture\|could not be resumed" "$home/application.log" &&
   fail "the renamed box did not open again"
 xdotool key Escape
 sleep 2
+# Nothing moved in between: the game saved again lays every piece where the first left it.
+"$spots" "$home" "Crème brûlée" 1024 768 same "$out/names-saved.qsv" "$(dirname "$game")/data.pck" || fail "the game was not resumed where it was left"
 
 close_game "$pid" "$home/application.log"
 echo "PASS: \"Café Crème\" made from a picture in \"Zürich Фото\", renamed \"Crème brûlée\", played and resumed; $blocks blocks given and freed"
