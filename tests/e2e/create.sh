@@ -33,14 +33,7 @@ shot create-empty.png
 xdotool mousemove 110 80 click 1
 sleep 3
 shot create-dialog.png
-dialog=$(dialog_of "$pid")
-[ -n "$dialog" ] || fail "no file dialog"
-xdotool windowfocus --sync "$dialog"
-xdotool key --window "$dialog" ctrl+l
-sleep 0.5
-xdotool type --window "$dialog" --delay 20 "$pictures/Summer Evening.jpg"
-sleep 0.5
-xdotool key --window "$dialog" Return
+choose_file "$pid" "$pictures/Summer Evening.jpg"
 sleep 3
 shot create-picture.png
 

@@ -32,14 +32,7 @@ xdotool mousemove 414 737 click 1
 sleep 2
 xdotool mousemove 110 80 click 1
 sleep 3
-dialog=$(dialog_of "$pid")
-[ -n "$dialog" ] || fail "no file dialog"
-xdotool windowfocus --sync "$dialog"
-xdotool key --window "$dialog" ctrl+l
-sleep 0.5
-xdotool type --window "$dialog" --delay 30 "$folder/Lac.jpg"
-sleep 0.5
-xdotool key --window "$dialog" Return
+choose_file "$pid" "$folder/Lac.jpg"
 sleep 3
 shot names-picture.png
 grep -q "createroom: the picture" "$home/application.log" && fail "the picture in \"Zürich Фото\" was not read"
