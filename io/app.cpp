@@ -18,10 +18,10 @@
 #include "io/log.h"
 #include "io/mail.h"
 #include "io/mem.h"
-#include "io/text.h"
 #include "io/midi.h"
 #include "io/mouse.h"
 #include "io/sound.h"
+#include "io/text.h"
 #include "io/tiles.h"
 #include "io/video.h"
 

@@ -17,9 +17,9 @@
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
-#include "io/text.h"
 #include "io/paths.h"
 #include "io/process.h"
+#include "io/text.h"
 
 namespace {
 
@@ -158,8 +158,8 @@ int io_mail_send(const char* subject, const char* text, const char* attachment) 
   if (attachment != nullptr && attachment[0] != 0) {
     struct stat st;
     int refused = stat(attachment, &st) != 0 || !S_ISREG(st.st_mode) ? MAIL_ATTACHMENT_NOT_FOUND
-                  : access(attachment, R_OK) != 0                  ? MAIL_ATTACHMENT_OPEN_FAILURE
-                                                                    : MAIL_SUCCESS;
+                  : access(attachment, R_OK) != 0                    ? MAIL_ATTACHMENT_OPEN_FAILURE
+                                                                     : MAIL_SUCCESS;
     if (refused != MAIL_SUCCESS) {
       io_mem_free(subject_utf8);
       io_mem_free(text_utf8);

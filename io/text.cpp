@@ -31,16 +31,16 @@ struct State {
 };
 State g;
 
-
 // Windows character-set numbers and their code pages.
 struct CharsetPage {
   int charset;
   const char* name;
 };
 constexpr CharsetPage kPages[] = {
-    {128, "CP932"},  {129, "CP949"},  {134, "CP936"},  {136, "CP950"},  {161, "WINDOWS-1253"},
-    {162, "WINDOWS-1254"}, {163, "WINDOWS-1258"}, {177, "WINDOWS-1255"}, {178, "WINDOWS-1256"},
-    {186, "WINDOWS-1257"}, {204, "WINDOWS-1251"}, {222, "CP874"}, {238, "WINDOWS-1250"},
+    {128, "CP932"},        {129, "CP949"},        {134, "CP936"},        {136, "CP950"},
+    {161, "WINDOWS-1253"}, {162, "WINDOWS-1254"}, {163, "WINDOWS-1258"}, {177, "WINDOWS-1255"},
+    {178, "WINDOWS-1256"}, {186, "WINDOWS-1257"}, {204, "WINDOWS-1251"}, {222, "CP874"},
+    {238, "WINDOWS-1250"},
 };
 
 iconv_t opened(iconv_t* cd, const char* to, const char* from) {
@@ -204,7 +204,11 @@ int io_text_is_utf8(const char* text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p != 0) {
     unsigned char b = *p;
-    int more = b < 0x80 ? 0 : b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+    int more = b < 0x80                 ? 0
+               : b >= 0xC2 && b <= 0xDF ? 1
+               : b >= 0xE0 && b <= 0xEF ? 2
+               : b >= 0xF0 && b <= 0xF4 ? 3
+                                        : -1;
     if (more < 0) return 0;
     uint32_t c = more == 0 ? b : b & (0x3Fu >> more);
     for (int i = 1; i <= more; i++) {
@@ -212,7 +216,8 @@ int io_text_is_utf8(const char* text) {
       c = c << 6 | (p[i] & 0x3Fu);
     }
     // Overlong forms, surrogates and codes beyond Unicode are no characters.
-    if ((more == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)))
+    if ((more == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+        (more == 3 && (c < 0x10000 || c > 0x10FFFF)))
       return 0;
     p += 1 + more;
   }
@@ -233,7 +238,8 @@ int io_text_from_utf8(const char* utf8, char* out, int size) {
 
 int io_text_to_utf8(const char* text, int length, char* out, int size) {
   if (out == nullptr || size <= 0) return 0;
-  return convert(opened(&g.from_game, "UTF-8", g.charset), text, bounded_length(text, length), false, out, size);
+  return convert(opened(&g.from_game, "UTF-8", g.charset), text, bounded_length(text, length), false, out,
+                 size);
 }
 
 char* io_text_to_utf8_new(const char* text) {
@@ -241,7 +247,8 @@ char* io_text_to_utf8_new(const char* text) {
   // No character of a code page needs more than three UTF-8 bytes; "?" needs one.
   size_t size = n * 3 + 1;
   char* block = static_cast<char*>(io_mem_alloc(size));
-  io_text_to_utf8(text, static_cast<int>(n < INT32_MAX / 4 ? n : INT32_MAX / 4), block, static_cast<int>(size));
+  io_text_to_utf8(text, static_cast<int>(n < INT32_MAX / 4 ? n : INT32_MAX / 4), block,
+                  static_cast<int>(size));
   return block;
 }
 

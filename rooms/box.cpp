@@ -12,9 +12,9 @@
 #include "gfx/jpeg.h"
 #include "gfx/picture.h"
 #include "io/app.h"
+#include "io/diskio.h"
 #include "io/files.h"
 #include "io/log.h"
-#include "io/diskio.h"
 #include "io/text.h"
 #include "puzzle/rtrand.h"
 

@@ -162,8 +162,9 @@ void rebuild_info() {
       d.pic_height >= d.piece_size) {
     layout_build(&d);
     g.have_layout = true;
-    int n = std::snprintf(g.info_text, sizeof g.info_text, "%s: %s\n%s: %i, %s: %ix%i", lt_get(kTextName), g.title,
-                          lt_get(kTextPieces), d.piece_count, lt_get(kTextSize), d.pic_width, d.pic_height);
+    int n = std::snprintf(g.info_text, sizeof g.info_text, "%s: %s\n%s: %i, %s: %ix%i", lt_get(kTextName),
+                          g.title, lt_get(kTextPieces), d.piece_count, lt_get(kTextSize), d.pic_width,
+                          d.pic_height);
     int w = d.pic_width, h = d.pic_height;
     if (n > 0 && n < static_cast<int>(sizeof g.info_text) - 1 && choose_resolution(&w, &h)) {
       g.info_text[n++] = '\n';

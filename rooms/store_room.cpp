@@ -344,8 +344,9 @@ void command_finished() {
 // A box file name that needs no cleaning and is not the one set aside for replacements.
 bool plain_file_name(const char* name) {
   char clean[BOX_FILE_MAX + 1];
-  return std::strlen(name) <= static_cast<size_t>(BOX_FILE_MAX) && io_clean_filename(clean, sizeof clean, name) &&
-         std::strcmp(clean, name) == 0 && std::strcmp(name, STORE_REPLACE_NAME) != 0;
+  return std::strlen(name) <= static_cast<size_t>(BOX_FILE_MAX) &&
+         io_clean_filename(clean, sizeof clean, name) && std::strcmp(clean, name) == 0 &&
+         std::strcmp(name, STORE_REPLACE_NAME) != 0;
 }
 
 // A name the player typed (the game's text), as a box file may be called: 1

@@ -15,8 +15,8 @@
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
-#include "io/text.h"
 #include "io/paths.h"
+#include "io/text.h"
 
 namespace {
 

@@ -96,8 +96,9 @@ TEST_F(Desktop, GameTextLeavesAsUtf8PathsAsTheyAre) {
   scratch::write(folder + "/Caf\xC3\xA9.exe", "present");
   ASSERT_EQ(io_mail_send("Caf\xE9 Cr\xE8me", "F\xFCr dich \x80", (folder + "/Caf\xC3\xA9.exe").c_str()), 1);
   std::string copy = dir_ / "sfiles/outbox/Caf\xC3\xA9.exe";
-  EXPECT_EQ(calls(), "--utf8\n--subject\nCaf\xC3\xA9 Cr\xC3\xA8me\n--body\nF\xC3\xBCr dich \xE2\x82\xAC\n--attach\n" +
-                         copy + "\n-- xdg-email\n");
+  EXPECT_EQ(calls(),
+            "--utf8\n--subject\nCaf\xC3\xA9 Cr\xC3\xA8me\n--body\nF\xC3\xBCr dich \xE2\x82\xAC\n--attach\n" +
+                copy + "\n-- xdg-email\n");
   io_remove("calls");
   // An address from a language file or a box is the game's text.
   ASSERT_EQ(io_shell_open("https://example.org/caf\xE9.html"), 1);

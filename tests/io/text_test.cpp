@@ -69,14 +69,18 @@ TEST(TextUtf8, BothDirectionsUnrepresentableAndInvalid) {
       {"", "", true},
       {"Caf\xC3\xA9 Cr\xC3\xA8me \xC3\x9F\xC3\xBF", "Caf\xE9 Cr\xE8me \xDF\xFF", true},  // Latin-1 letters
       {"\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC5\x93", "\x80 \x93q\x94 \x9C", true},  // the set's extras
-      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "?\xF3" "d?", false},  // "\u0141\u00F3d\u017A": not in the set
-      {"\xE4\xB8\xAD \xF0\x9F\xA7\xA9", "? ?", false},    // beyond the set
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "?\xF3"
+       "d?",
+       false},                                          // "\u0141\u00F3d\u017A": not in the set
+      {"\xE4\xB8\xAD \xF0\x9F\xA7\xA9", "? ?", false},  // beyond the set
       // No UTF-8 (a name an older version wrote): read as Windows-1252.
       {"Caf\xE9 \x80", "Caf\xE9 \x80", false},
-      {"a\xC3", "a\xC3", false},                      // cut short
-      {"\xC0\xAF", "\xC0\xAF", false},                // overlong
-      {"\xED\xA0\x80", "\xED\xA0\x80", false},        // a surrogate
-      {"x\x81y", "x?y", false},                       // a byte Windows-1252 leaves undefined
+      {"a\xC3", "a\xC3", false},                // cut short
+      {"\xC0\xAF", "\xC0\xAF", false},          // overlong
+      {"\xED\xA0\x80", "\xED\xA0\x80", false},  // a surrogate
+      {"x\x81y", "x?y", false},                 // a byte Windows-1252 leaves undefined
   };
   for (const auto& c : cases) {
     char out[64];
@@ -100,8 +104,12 @@ TEST(TextUtf8, BothDirectionsUnrepresentableAndInvalid) {
   EXPECT_STREQ(out, "abc");
   io_text_to_utf8("abcdef", 2, out, sizeof out);
   EXPECT_STREQ(out, "ab");
-  char* dup = io_text_to_utf8_new("Cr\xE8me br\xFBl\xE9" "e \x80");
-  EXPECT_STREQ(dup, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e \xE2\x82\xAC");
+  char* dup = io_text_to_utf8_new(
+      "Cr\xE8me br\xFBl\xE9"
+      "e \x80");
+  EXPECT_STREQ(dup,
+               "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+               "e \xE2\x82\xAC");
   io_mem_free(dup);
   dup = io_text_to_utf8_new(nullptr);
   EXPECT_STREQ(dup, "");
@@ -129,11 +137,18 @@ TEST(TextUtf8, TheLanguagesCodePage) {
   io_text_set_charset(238);  // Central European
   EXPECT_STREQ(io_text_charset(), "WINDOWS-1250");
   char out[16];
-  io_text_from_utf8("\xC5\x81\xC3\xB3" "d\xC5\xBA", out, sizeof out);
-  EXPECT_STREQ(out, "\xA3\xF3" "d\x9F");
+  io_text_from_utf8(
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA",
+      out, sizeof out);
+  EXPECT_STREQ(out,
+               "\xA3\xF3"
+               "d\x9F");
   char back[16];
   io_text_to_utf8(out, 4, back, sizeof back);
-  EXPECT_STREQ(back, "\xC5\x81\xC3\xB3" "d\xC5\xBA");
+  EXPECT_STREQ(back,
+               "\xC5\x81\xC3\xB3"
+               "d\xC5\xBA");
   io_text_set_charset(1);  // the default set
   EXPECT_STREQ(io_text_charset(), "WINDOWS-1252");
 }

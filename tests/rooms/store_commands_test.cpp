@@ -361,16 +361,23 @@ class Names : public Commands {
  protected:
   void SetUp() override {
     Shelf::SetUp();
-    add_box({"\xC5\x81\xC3\xB3" "d\xC5\xBA", 320, 240});  // "Łódź": two letters Windows-1252 lacks
+    add_box(
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         320, 240});  // "Łódź": two letters Windows-1252 lacks
     add_box({"Lodz", 320, 240});
     add_box({"Caf\xE9", 320, 240});  // written by an older version: Windows-1252, no UTF-8
-    config("[BOXNAMES]\n0=\xC5\x81\xC3\xB3" "d\xC5\xBA\n1=Lodz\n2=Caf\xE9\n[BOXPOSS]\n0=20 100\n1=300 100\n2=20 350\n");
+    config(
+        "[BOXNAMES]\n0=\xC5\x81\xC3\xB3"
+        "d\xC5\xBA\n1=Lodz\n2=Caf\xE9\n[BOXPOSS]\n0=20 100\n1=300 100\n2=20 350\n");
     progress("Caf\xE9", 25, 60);
   }
 };
 
 TEST_F(Names, ShownAsTheGamesTextFoundByTheirOwnNames) {
-  const std::string lodz_utf8 = "\xC5\x81\xC3\xB3" "d\xC5\xBA";
+  const std::string lodz_utf8 =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";
   go();
   ASSERT_EQ(shelf_count(), 3);
   box* special = box_find(lodz_utf8.c_str());
@@ -379,13 +386,18 @@ TEST_F(Names, ShownAsTheGamesTextFoundByTheirOwnNames) {
   ASSERT_NE(special, nullptr);
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(old, nullptr);
-  EXPECT_STREQ(special->title, "?\xF3" "d?");
+  EXPECT_STREQ(special->title,
+               "?\xF3"
+               "d?");
   EXPECT_STREQ(plain->title, "Lodz");
   EXPECT_STREQ(old->title, "Caf\xE9");
 
   // Renamed with the name left as it shows: the box keeps its file.
   choose(lodz_utf8.c_str());
-  EXPECT_NE(std::strstr(store_room_info_text(), "Name: ?\xF3" "d?"), nullptr);
+  EXPECT_NE(std::strstr(store_room_info_text(),
+                        "Name: ?\xF3"
+                        "d?"),
+            nullptr);
   answers({yes()});
   button(STORE_RENAME);
   EXPECT_STREQ(special->name, lodz_utf8.c_str());

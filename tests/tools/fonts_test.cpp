@@ -74,7 +74,8 @@ Font load(const char* name, int height, int ascent, int spacing) {
   EXPECT_EQ(le(img, 24, 4), 0u) << "no alpha plane";
   EXPECT_EQ(img.size(), 36u + static_cast<size_t>(f.width) * 7 * height) << name;
   f.pixels = img.substr(36);
-  for (int i = 0; i < 224; i++) f.glyph[i] = {int(le(table, 6 * i, 2)), int(le(table, 6 * i + 2, 2)), int(le(table, 6 * i + 4, 2))};
+  for (int i = 0; i < 224; i++)
+    f.glyph[i] = {int(le(table, 6 * i, 2)), int(le(table, 6 * i + 2, 2)), int(le(table, 6 * i + 4, 2))};
   return f;
 }
 

@@ -43,8 +43,8 @@ TEST_F(Lang, DatesInTheLanguagesOwnWords) {
   scratch::Env lc("LC_ALL", "de_DE.UTF-8");
   tzset();
   std::string words;
-  const char* months[] = {"Januar", "Februar", "M\xE4rz", "April", "Mai", "Juni", "Juli",
-                          "August", "September", "Oktober", "November", "Dezember"};
+  const char* months[] = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
+                          "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
   const char* days[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
   for (int i = 0; i < 12; i++) words += std::to_string(600 + i) + "=" + months[i] + "\n";
   for (int i = 0; i < 7; i++) words += std::to_string(620 + i) + "=" + days[i] + "\n";
