@@ -102,7 +102,9 @@ int io_shell_open(const char* target) {
   }
   if (run == IO_RUN_DONE && status != 0) {
     log_message("io_shell_open: xdg-open %s ended with %i\n", what, status);
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(what);  // the address as UTF-8
+    char shown[sizeof what * 3];
+    io_text_shown_utf8(what, shown, sizeof shown);  // a path's bytes may be no UTF-8
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(shown);
     show_error(what, "\n\nThe address above has been put on the clipboard.");
     return 0;
   }
