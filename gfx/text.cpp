@@ -20,9 +20,11 @@
 
 namespace {
 
-constexpr int kFirstCode = 32, kLastCode = 127;
+// The sheets cover codes 32 to 255 of Windows-1252; a pack made before they
+// grew stops at 127, and its texts' letters above that simply draw nothing.
+constexpr int kFirstCode = 32, kLastCode = 255, kOldLastCode = 127;
 constexpr int kGlyphEntry = 6;  // bytes of one glyph table entry
-constexpr int kGlyphTableSize = (kLastCode - kFirstCode + 1) * kGlyphEntry;
+constexpr int table_size(int last) { return (last - kFirstCode + 1) * kGlyphEntry; }
 constexpr int kStackCodes = 512;  // texts up to this long decode without an allocation
 
 // One font as the game asks for it in either form.
@@ -56,10 +58,15 @@ void bitmap_font(font* f, const FontSpec& spec) {
   f->shadow_offset = 1;
   f->letter_spacing = spec.letter_spacing;
   f->first_code = kFirstCode;
-  f->last_code = kLastCode;
   f->sheet = cache_register_image(spec.sheet);
   int index = dp_get_index(spec.glyphs, 1);
-  if (dp_get_size(index) != kGlyphTableSize) io_fatal("fonts_init: glyph table %s is damaged\n", spec.glyphs);
+  int size = dp_get_size(index);
+  if (size == table_size(kLastCode))
+    f->last_code = kLastCode;
+  else if (size == table_size(kOldLastCode))
+    f->last_code = kOldLastCode;
+  else
+    io_fatal("fonts_init: glyph table %s is damaged\n", spec.glyphs);
   f->glyphs = static_cast<const uint8_t*>(dp_load(index));
 }
 

@@ -18,6 +18,7 @@
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mail.h"
+#include "io/text.h"
 #include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/lang.h"
@@ -186,7 +187,7 @@ int gift_dialog(const char* box_name, char* out_path, int size, int* option) {
 }
 
 void gift_command(const char* box_name, const char* box_path) {
-  std::snprintf(g.name, sizeof g.name, "%s", box_name);
+  io_text_from_utf8(box_name, g.name, sizeof g.name);  // the box's file name, as the game's text
   std::snprintf(g.message, sizeof g.message, "%s", lt_get(kTextDefaultMessage));
   char out[IO_PATH_SIZE], folder[IO_PATH_SIZE] = "";
   int option = 0;

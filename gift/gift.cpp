@@ -243,7 +243,9 @@ int gift_build(const char* out_path, const char* box_path, const char* name, con
 }
 
 void gift_default_name(const char* name, const char* box_name, char* out, int size) {
-  if (io_clean_filename(out, size, name != nullptr ? name : "")) return;
+  char utf8[IO_PATH_SIZE];  // the typed name is the game's text; file names are UTF-8
+  io_text_to_utf8(name, name != nullptr ? static_cast<int>(std::strlen(name)) : 0, utf8, sizeof utf8);
+  if (io_clean_filename(out, size, utf8)) return;
   if (io_clean_filename(out, size, box_name != nullptr ? box_name : "")) return;
   std::snprintf(out, static_cast<size_t>(size), "%s", "Present");
 }

@@ -22,6 +22,7 @@
 #include "io/midi.h"
 #include "io/mouse.h"
 #include "io/sound.h"
+#include "io/text.h"
 #include "io/tiles.h"
 #include "io/video.h"
 
@@ -259,8 +260,9 @@ bool create_window() {
     h = mode.h;
     wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
   }
-  g.window = SDL_CreateWindow(g.startup.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              wflags);
+  char title[256];  // the game's text; the desktop shows UTF-8
+  io_text_to_utf8(g.startup.title, static_cast<int>(std::strlen(g.startup.title)), title, sizeof title);
+  g.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, wflags);
   return g.window != nullptr;
 }
 

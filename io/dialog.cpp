@@ -14,6 +14,7 @@
 #include "io/event.h"
 #include "io/log.h"
 #include "io/mem.h"
+#include "io/text.h"
 #include "io/tiles.h"
 #include "io/video.h"
 
@@ -37,65 +38,6 @@ const io_dialog_hooks* g_hooks = nullptr;
 int32_t g_text_color = 0, g_back_color = 0xFFFFFF;
 io_dialog_script g_script = nullptr;
 void* g_script_user = nullptr;
-
-// Windows-1252 from 0x80 to 0x9F; 0 marks the five bytes it leaves undefined,
-// which stand for the control characters of the same number.
-constexpr uint16_t kHigh1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-uint32_t code_of_byte(uint8_t b) {
-  if (b < 0x80 || b >= 0xA0) return b;
-  uint16_t c = kHigh1252[b - 0x80];
-  return c != 0 ? c : b;
-}
-
-// The byte of a code point, '?' when the set has none.
-uint8_t byte_of_code(uint32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
-  for (int i = 0; i < 32; i++) {
-    uint16_t t = kHigh1252[i];
-    if (t == 0 ? c == 0x80u + i : c == t) return static_cast<uint8_t>(0x80 + i);
-  }
-  return '?';
-}
-
-// Next code point of UTF-8 text; bytes that start nothing valid are skipped.
-// Returns false at the end.
-bool next_utf8(const uint8_t** at, uint32_t* code) {
-  const uint8_t* p = *at;
-  while (*p != 0) {
-    uint8_t b = *p;
-    int more = b < 0x80                 ? 0
-               : b >= 0xC2 && b <= 0xDF ? 1
-               : b >= 0xE0 && b <= 0xEF ? 2
-               : b >= 0xF0 && b <= 0xF4 ? 3
-                                        : -1;
-    if (more < 0) {
-      p++;
-      continue;
-    }
-    uint32_t c = more == 0 ? b : b & (0x3F >> more);
-    bool ok = true;
-    for (int i = 1; i <= more && ok; i++) {
-      ok = (p[i] & 0xC0) == 0x80;
-      c = c << 6 | (p[i] & 0x3F);
-    }
-    // Overlong forms and surrogates are no characters.
-    if (!ok || (more == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
-        (more == 3 && (c < 0x10000 || c > 0x10FFFF))) {
-      p++;
-      continue;
-    }
-    *at = p + 1 + more;
-    *code = c;
-    return true;
-  }
-  *at = p;
-  return false;
-}
 
 int edit_key(const SDL_Keysym& k) {
   int key = EDIT_KEY_NONE;
@@ -397,41 +339,6 @@ void io_clipboard_set(const char* text, int length) {
   io_text_to_utf8(text, length, utf8, size);
   if (SDL_SetClipboardText(utf8) != 0) log_message("io_clipboard_set: %s\n", SDL_GetError());
   io_mem_free(utf8);
-}
-
-int io_text_from_utf8(const char* utf8, char* out, int size) {
-  if (out == nullptr || size <= 0) return 0;
-  int n = 0;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(utf8 != nullptr ? utf8 : "");
-  uint32_t code;
-  while (n < size - 1 && next_utf8(&p, &code)) out[n++] = static_cast<char>(byte_of_code(code));
-  out[n] = 0;
-  return n;
-}
-
-int io_text_to_utf8(const char* text, int length, char* out, int size) {
-  if (out == nullptr || size <= 0) return 0;
-  int n = 0;
-  for (int i = 0; i < length && text[i] != 0; i++) {
-    uint32_t c = code_of_byte(static_cast<uint8_t>(text[i]));
-    char enc[3];
-    int len = 0;
-    if (c < 0x80) {
-      enc[len++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      enc[len++] = static_cast<char>(0xC0 | c >> 6);
-      enc[len++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      enc[len++] = static_cast<char>(0xE0 | c >> 12);
-      enc[len++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      enc[len++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    if (n + len > size - 1) break;
-    std::memcpy(out + n, enc, static_cast<size_t>(len));
-    n += len;
-  }
-  out[n] = 0;
-  return n;
 }
 
 void io_process_messages() { SDL_PumpEvents(); }

@@ -121,13 +121,6 @@ char* io_clipboard_get(int max_chars);
 // Puts text of the game's character set on the system clipboard.
 void io_clipboard_set(const char* text, int length);
 
-// Text between SDL (UTF-8) and the game's character set (Windows-1252, the
-// set of the fields' font): a character the set lacks becomes "?", bytes that
-// are no UTF-8 are dropped. Both write at most size - 1 bytes and a zero, and
-// return the bytes written.
-int io_text_from_utf8(const char* utf8, char* out, int size);
-int io_text_to_utf8(const char* text, int length, char* out, int size);
-
 // Lets the platform take care of its own pending business (the window stays
 // responsive during long work); the game's input waits in the queue.
 void io_process_messages();

@@ -22,6 +22,7 @@
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
+#include "io/text.h"
 
 namespace {
 
@@ -166,7 +167,9 @@ void add_filters(GtkFileChooser* fc, const char* filter) {
   const char *at = filter, *name = nullptr, *pats = nullptr;
   while (next_filter(&at, &name, &pats)) {
     GtkFileFilter* ff = gtk_file_filter_new();
-    gtk_file_filter_set_name(ff, name);
+    char shown[1024];  // the description is the game's text; GTK speaks UTF-8
+    io_text_to_utf8(name, static_cast<int>(std::strlen(name)), shown, sizeof shown);
+    gtk_file_filter_set_name(ff, shown);
     for (const char* p = pats; *p != 0;) {
       size_t n = std::strcspn(p, ";");
       char glob[1024];
@@ -182,8 +185,9 @@ void add_filters(GtkFileChooser* fc, const char* filter) {
 }
 
 bool ask_replace(const char* path) {
-  char text[IO_PATH_SIZE + 64];
-  std::snprintf(text, sizeof text, "\"%s\" already exists.\nDo you want to replace it?", base_name(path));
+  char text[IO_PATH_SIZE + 64], shown[IO_PATH_SIZE];
+  io_text_shown_utf8(base_name(path), shown, sizeof shown);
+  std::snprintf(text, sizeof text, "\"%s\" already exists.\nDo you want to replace it?", shown);
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
@@ -263,7 +267,11 @@ int run_chooser(bool save, const char* filter, const char* ext, char* path, int 
         gtk_file_chooser_set_current_folder(fc, start);
       else if (std::strchr(start, '/') != nullptr && is_dir(folder))
         gtk_file_chooser_set_current_folder(fc, folder);
-      if (save && !is_dir(start)) gtk_file_chooser_set_current_name(fc, base_name(start));
+      if (save && !is_dir(start)) {
+        char shown[IO_PATH_SIZE];  // GTK shows the name it is given as UTF-8
+        io_text_shown_utf8(base_name(start), shown, sizeof shown);
+        gtk_file_chooser_set_current_name(fc, shown);
+      }
     }
     char chosen[IO_PATH_SIZE + kExtMax] = "";
     bool too_long = false, extended = false;

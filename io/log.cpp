@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "io/log_probe.h"
+#include "io/text.h"
 
 namespace {
 
@@ -83,7 +84,9 @@ bool show_box(Uint32 kind, const char* text) {
   if (!g.display) return false;
   bool borrowed = SDL_WasInit(SDL_INIT_VIDEO) == 0;
   if (borrowed && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  bool shown = SDL_ShowSimpleMessageBox(kind, "Error", text, nullptr) == 0;
+  char utf8[3 * kLineSize];  // the message may carry the game's text; the desktop shows UTF-8
+  io_text_shown_utf8(text, utf8, sizeof utf8);
+  bool shown = SDL_ShowSimpleMessageBox(kind, "Error", utf8, nullptr) == 0;
   if (borrowed) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return shown;
 }

@@ -16,8 +16,10 @@
 
 #include "io/files.h"
 #include "io/log.h"
+#include "io/mem.h"
 #include "io/paths.h"
 #include "io/process.h"
+#include "io/text.h"
 
 namespace {
 
@@ -142,25 +144,37 @@ int io_mail_send(const char* subject, const char* text, const char* attachment) 
   char copy[PATH_MAX + IO_PATH_SIZE];
   const char* argv[12] = {g.program, "--utf8"};
   int n = 2;
-  if (subject != nullptr && subject[0] != 0) {
+  // Subject and text are the game's text; the mail program is told they are UTF-8.
+  char* subject_utf8 = io_text_to_utf8_new(subject);
+  char* text_utf8 = io_text_to_utf8_new(text);
+  if (subject_utf8[0] != 0) {
     argv[n++] = "--subject";
-    argv[n++] = subject;
+    argv[n++] = subject_utf8;
   }
-  if (text != nullptr && text[0] != 0) {
+  if (text_utf8[0] != 0) {
     argv[n++] = "--body";
-    argv[n++] = text;
+    argv[n++] = text_utf8;
   }
   if (attachment != nullptr && attachment[0] != 0) {
     struct stat st;
-    if (stat(attachment, &st) != 0 || !S_ISREG(st.st_mode)) return finish(MAIL_ATTACHMENT_NOT_FOUND);
-    if (access(attachment, R_OK) != 0) return finish(MAIL_ATTACHMENT_OPEN_FAILURE);
-    keep_copy(attachment, copy, sizeof copy);
+    int refused = stat(attachment, &st) != 0 || !S_ISREG(st.st_mode) ? MAIL_ATTACHMENT_NOT_FOUND
+                  : access(attachment, R_OK) != 0                    ? MAIL_ATTACHMENT_OPEN_FAILURE
+                                                                     : MAIL_SUCCESS;
+    if (refused != MAIL_SUCCESS) {
+      io_mem_free(subject_utf8);
+      io_mem_free(text_utf8);
+      return finish(refused);
+    }
+    keep_copy(attachment, copy, sizeof copy);  // a path: its bytes as they are
     argv[n++] = "--attach";
     argv[n++] = copy;
   }
   argv[n] = nullptr;
   int status = -1;
-  switch (io_run(argv, kSendWaitMs, &status)) {
+  int run = io_run(argv, kSendWaitMs, &status);
+  io_mem_free(subject_utf8);
+  io_mem_free(text_utf8);
+  switch (run) {
     case IO_RUN_DONE:
       return finish(code_of_status(status));
     case IO_RUN_STARTED:

@@ -32,6 +32,9 @@ bool is_address(const char* target) {
 }
 
 void show_error(const char* target, const char* note = "") {
+  char shown[1024];
+  io_text_shown_utf8(target, shown, sizeof shown);
+  target = shown;
   char text[2048];
   std::snprintf(text, sizeof text,
                 "%s\n\nProbable causes of this error:\nThe specified file was not found.\nThere is no "
@@ -75,11 +78,14 @@ int io_shell_open(const char* target) {
     show_error("");
     return 0;
   }
+  // An address is the game's text (a language file's, a box's) and goes out
+  // as UTF-8; a file is a path, whose bytes are its name.
   char what[PATH_MAX + 16];
   if (is_address(target)) {
-    std::snprintf(what, sizeof what, "%s", target);
+    io_text_to_utf8(target, static_cast<int>(std::strlen(target)), what, sizeof what);
   } else if (strncasecmp(target, "www.", 4) == 0) {
-    std::snprintf(what, sizeof what, "http://%s", target);
+    std::memcpy(what, "http://", 7);
+    io_text_to_utf8(target, static_cast<int>(std::strlen(target)), what + 7, sizeof what - 7);
   } else if (realpath(target, what) == nullptr) {
     show_error(target);  // the specified file was not found
     return 0;
@@ -96,7 +102,9 @@ int io_shell_open(const char* target) {
   }
   if (run == IO_RUN_DONE && status != 0) {
     log_message("io_shell_open: xdg-open %s ended with %i\n", what, status);
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(what);  // a path is already UTF-8 bytes
+    char shown[sizeof what * 3];
+    io_text_shown_utf8(what, shown, sizeof shown);  // a path's bytes may be no UTF-8
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(shown);
     show_error(what, "\n\nThe address above has been put on the clipboard.");
     return 0;
   }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "data/cache.h"
 #include "data/ini.h"
@@ -716,13 +717,15 @@ void playroom_finish_text(char* out, int size) {
   char count[16], time[32];
   std::snprintf(count, sizeof count, "%i", g.header.count);
   play_time_text(g.header.elapsed, time, sizeof time);
-  const char* args[] = {g.name, count, time};
+  char title[IO_PATH_SIZE];
+  io_text_from_utf8(g.name, title, sizeof title);  // the box's file name, as the game's text
+  const char* args[] = {title, count, time};
   lt_fill(lt_get(kTextFinished), args, 3, out, size);
 }
 
 void playroom_finished(int count) {
   io_fb_applause(count);
-  io_date_text(g.header.date, SAVE_DATE_SIZE);
+  lt_date_text(static_cast<long long>(std::time(nullptr)), g.header.date, SAVE_DATE_SIZE);
   g.header.count = count;
   g.header.elapsed += seconds_since_start();
   if (g.closing) return;  // the game is going down: no message box now

@@ -12,9 +12,10 @@
 #include "gfx/jpeg.h"
 #include "gfx/picture.h"
 #include "io/app.h"
+#include "io/diskio.h"
 #include "io/files.h"
 #include "io/log.h"
-#include "io/diskio.h"
+#include "io/text.h"
 #include "puzzle/rtrand.h"
 
 namespace {
@@ -110,7 +111,7 @@ const char* box_dir() { return g.dir; }
 int box_path(const char* name, char* out, int size) {
   if (out == nullptr || size <= 0) return 0;
   out[0] = 0;
-  if (name == nullptr || name[0] == 0 || std::strlen(name) > BOX_NAME_MAX ||
+  if (name == nullptr || name[0] == 0 || std::strlen(name) > BOX_FILE_MAX ||
       std::strchr(name, '/') != nullptr)
     return 0;
   int n = std::snprintf(out, static_cast<size_t>(size), "%s/%s.pzl", g.dir, name);
@@ -119,6 +120,14 @@ int box_path(const char* name, char* out, int size) {
     return 0;
   }
   return 1;
+}
+
+void box_title(const char* name, char* out, int size) { io_text_from_utf8(name, out, size); }
+
+int box_file_name(const char* typed, char* out, int size) {
+  char utf8[4 * BOX_FILE_MAX];  // more than any name may take, so a long one shows as too long
+  io_text_to_utf8(typed, typed != nullptr ? static_cast<int>(std::strlen(typed)) : 0, utf8, sizeof utf8);
+  return io_clean_filename(out, size, utf8);
 }
 
 void box_delete_temp() {

@@ -13,8 +13,12 @@
 // "BOX1" read as a little-endian integer.
 constexpr int32_t BOX_MAGIC = 0x31584F42;
 constexpr int32_t BOX_VERSION = 1;
-// Longest box name, without the terminator.
+// Longest box name the player types, in characters of the game's text,
+// without the terminator.
 constexpr int BOX_NAME_MAX = 63;
+// Longest name of a box file on disk (UTF-8 bytes, without ".pzl"): every
+// character of a typed name takes at most three.
+constexpr int BOX_FILE_MAX = 3 * BOX_NAME_MAX;
 // Last word of every new identity.
 constexpr int32_t BOX_ID_MARK = 128;
 
@@ -45,7 +49,15 @@ void box_set_dir(const char* dir);
 // The puzzles directory.
 const char* box_dir();
 // The box file of a name ("<puzzles>/<name>.pzl"); 1 when the name is usable and the path fits.
+// A box's name is the name of its file on disk, byte for byte.
 int box_path(const char* name, char* out, int size);
+// The name of a box's file as the game shows it: UTF-8 into the game's text
+// (an older version's name that is no UTF-8 reads as Windows-1252; what the
+// set cannot show is "?"). Never turned back into a file name.
+void box_title(const char* name, char* out, int size);
+// A name the player typed (the game's text) as the name of a box file:
+// UTF-8, cleaned as a file name. 1 when something is left.
+int box_file_name(const char* typed, char* out, int size);
 // Reads and checks a box: identity, description and the requested parts (a
 // part whose flag is clear is not extracted). 1 when all went well and the
 // description can be played (or is a link); on failure every working file is deleted.

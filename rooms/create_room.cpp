@@ -91,7 +91,7 @@ constexpr int kCurveX0 = 30, kCurveX1 = 70, kCurveY = 14;
 constexpr int kJitterMax = 40;
 constexpr int kDefaultPieceSize = 32, kDefaultJitter = 0, kDefaultEdge = 1;
 
-constexpr int kNameSize = 65;  // 64 characters
+constexpr int kNameSize = BOX_FILE_MAX + 1;
 constexpr int kInfoSize = 1024;
 constexpr const char* kMidiFilter = "Midi Files\0*.mid;*.midi\0\0";
 
@@ -102,7 +102,8 @@ struct State {
   // What is being made.
   puzzle_desc desc{};
   int edit = 0;
-  char name[kNameSize] = "";
+  char name[kNameSize] = "";   // the file name of the box being changed
+  char title[kNameSize] = "";  // the puzzle's name as shown, in the game's text
   IMG* preview = nullptr;
   bool have_picture = false;  // the picture module holds the chosen picture
   bool have_layout = false;
@@ -162,8 +163,9 @@ void rebuild_info() {
       d.pic_height >= d.piece_size) {
     layout_build(&d);
     g.have_layout = true;
-    int n = std::snprintf(g.info_text, sizeof g.info_text, "%s: %s\n%s: %i, %s: %ix%i", lt_get(kTextName), g.name,
-                          lt_get(kTextPieces), d.piece_count, lt_get(kTextSize), d.pic_width, d.pic_height);
+    int n = std::snprintf(g.info_text, sizeof g.info_text, "%s: %s\n%s: %i, %s: %ix%i", lt_get(kTextName),
+                          g.title, lt_get(kTextPieces), d.piece_count, lt_get(kTextSize), d.pic_width,
+                          d.pic_height);
     int w = d.pic_width, h = d.pic_height;
     if (n > 0 && n < static_cast<int>(sizeof g.info_text) - 1 && choose_resolution(&w, &h)) {
       g.info_text[n++] = '\n';
@@ -290,6 +292,7 @@ void load_picture(const char* path) {
   io_midi_stop();
   release_all();
   g.name[0] = 0;
+  g.title[0] = 0;
   // 2. The picture: its size is checked before it is decoded.
   int w = 0, h = 0;
   if (!pic_read_header(path, &w, &h, nullptr) ||
@@ -344,9 +347,12 @@ void load_picture(const char* path) {
   // 6. The name from the file, the settings from the start.
   const char* base = std::strrchr(path, '/');
   base = base != nullptr ? base + 1 : path;
-  std::snprintf(g.name, sizeof g.name, "%s", base);
-  char* dot = std::strrchr(g.name, '.');
+  // The picture's file name is bytes from the disk; the player sees and edits it as the game's text.
+  char stem[IO_PATH_SIZE];
+  std::snprintf(stem, sizeof stem, "%s", base);
+  char* dot = std::strrchr(stem, '.');
   if (dot != nullptr) *dot = 0;
+  box_title(stem, g.title, sizeof g.title);
   g.desc.piece_size = kDefaultPieceSize;
   g.desc.jitter = kDefaultJitter;
   g.desc.edge_type = kDefaultEdge;
@@ -431,6 +437,7 @@ void leave() {
   release_all();
   g.edit = 0;
   g.name[0] = 0;
+  g.title[0] = 0;
   box_delete_temp();
   textpanel_set_text(g.info, "");
   store_room_enter();
@@ -438,8 +445,8 @@ void leave() {
 
 void accept_new() {
   desc_from_toggles();
-  char name[BOX_NAME_MAX + 1];
-  std::snprintf(name, sizeof name, "%s", g.name);
+  char name[BOX_FILE_MAX + 1];
+  std::snprintf(name, sizeof name, "%s", g.title);
   if (!store_room_ask_name(kTextAskName, name, sizeof name)) return;
   io_set_cursor(1);
   // A picture that could not be scaled is not saved at the wrong size.
@@ -713,6 +720,7 @@ int createroom_enter(const char* box_name) {
   release_all();
   g.edit = 0;
   g.name[0] = 0;
+  g.title[0] = 0;
   g.path[0] = 0;
   if (box_name == nullptr) {
     // 1. A new puzzle: only the compact picture window.
@@ -737,6 +745,7 @@ int createroom_enter(const char* box_name) {
     g.desc = d;
     g.music_param = d.music_param ? 1 : 0;
     std::snprintf(g.name, sizeof g.name, "%s", box_name);
+    box_title(box_name, g.title, sizeof g.title);
     controls_from_desc();
     show_tools(false);
     rebuild_info();

@@ -340,7 +340,7 @@ void gallery_add_picture(const char* name) {
   enter(false);
   clear_record(&g.temp);
   g.temp.picture = fitted;
-  std::snprintf(g.temp.name, sizeof g.temp.name, "%s", name);
+  box_title(name, g.temp.name, sizeof g.temp.name);  // the gallery keeps the name as shown
   g.temp.count = desc.piece_count;
   g.temp.seconds = h.elapsed;
   std::snprintf(g.temp.note, sizeof g.temp.note, "%s", h.date);

@@ -249,12 +249,13 @@ box* shelf_bottom() { return g.bottom; }
 int shelf_count() { return g.count; }
 
 box* box_load(const char* name) {
-  if (name == nullptr || name[0] == 0 || std::strlen(name) > BOX_NAME_MAX) return nullptr;
-  // While the game starts, the splash tells which box is being read.
-  if (splash_is_open()) splash_set_text(name);
+  if (name == nullptr || name[0] == 0 || std::strlen(name) > BOX_FILE_MAX) return nullptr;
   auto* b = static_cast<box*>(io_mem_alloc(sizeof(box)));
   std::memset(b, 0, sizeof *b);
   std::snprintf(b->name, sizeof b->name, "%s", name);
+  box_title(name, b->title, sizeof b->title);
+  // While the game starts, the splash tells which box is being read.
+  if (splash_is_open()) splash_set_text(b->title);
   if (!box_read(name, b->identity, &b->desc, BOX_PART_TEXT | BOX_PART_ADDRESS)) {
     io_mem_free(b);
     return nullptr;
@@ -617,7 +618,7 @@ int compare_names(const void* a, const void* b) {
 }  // namespace
 
 void shelf_load() {
-  char name[BOX_NAME_MAX + 1];
+  char name[BOX_FILE_MAX + 1];
   int x = 0, y = 0;
   for (int n = 0; listed(n, name, sizeof name, &x, &y); n++) {
     if (find_exact(name) != nullptr) continue;  // listed twice: one record for one file
@@ -633,7 +634,7 @@ void shelf_load() {
   // Every other box of the puzzles directory, in the order of their names.
   char pattern[IO_PATH_SIZE];
   std::snprintf(pattern, sizeof pattern, "%s/*.pzl", box_dir());
-  const int entry = BOX_NAME_MAX + 1;
+  const int entry = BOX_FILE_MAX + 1;
   char* names = nullptr;
   int count = 0, room = 0;
   char file[IO_PATH_SIZE];
@@ -641,7 +642,7 @@ void shelf_load() {
     while (io_find_next(file, sizeof file)) {
       size_t len = std::strlen(file);
       // The search ignores letter case; a box file ends in exactly ".pzl".
-      if (len <= 4 || len - 4 > BOX_NAME_MAX || std::strcmp(file + len - 4, ".pzl") != 0) continue;
+      if (len <= 4 || len - 4 > BOX_FILE_MAX || std::strcmp(file + len - 4, ".pzl") != 0) continue;
       file[len - 4] = 0;
       if (find_exact(file) != nullptr) continue;
       if (count == room) {

@@ -37,7 +37,8 @@ constexpr int BOX_TIME_SIZE = 16;
 
 // One box on the shelf.
 struct box {
-  char name[BOX_NAME_MAX + 1];
+  char name[BOX_FILE_MAX + 1];   // the box file's own name on disk: what finds its files
+  char title[BOX_FILE_MAX + 1];  // the name as shown, in the game's text
   int32_t identity[PUZZLE_ID_WORDS];
   char progress_time[BOX_TIME_SIZE];   // saved playing time, "" without a saved game
   char progress_date[SAVE_DATE_SIZE];  // date finished, "" until then
@@ -71,7 +72,7 @@ int shelf_count();
 // Reads a box and its preview (building it when needed) and puts it on top of
 // the shelf at a random place; null when the box cannot be used.
 box* box_load(const char* name);
-// The box of that name, letters compared without regard to case; null when none.
+// The box of that file name, letters compared without regard to case; null when none.
 box* box_find(const char* name);
 // The top box covering the screen point; null when none.
 box* box_at(int x, int y);

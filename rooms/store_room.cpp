@@ -190,7 +190,7 @@ void info_text(const box* b, char* out, size_t size) {
     append(out, size, "%s", b->text != nullptr ? b->text : "");
     return;
   }
-  append(out, size, "%s: %s\n%s: %ix%i %s: %i%%", lt_get(kInfoName), b->name, lt_get(kInfoSize),
+  append(out, size, "%s: %s\n%s: %ix%i %s: %i%%", lt_get(kInfoName), b->title, lt_get(kInfoSize),
          b->desc.pic_width, b->desc.pic_height, lt_get(kInfoDone), b->progress);
   if (b->desc.pic_width <= kPresentWidth && b->desc.pic_height <= kPresentHeight &&
       b->desc.piece_count <= kPresentPieces)
@@ -235,7 +235,7 @@ void open_box(box* b) {
   if (b->progress >= 100 && ask(lt_get(kAskPlayAgain))) box_reset_progress(b);
   b->is_new = 0;
   b->dirty = 1;
-  char name[BOX_NAME_MAX + 1];
+  char name[BOX_FILE_MAX + 1];
   std::snprintf(name, sizeof name, "%s", b->name);
   g.pressed = false;
   if (!playroom_open(name)) message(STORE_MSG_NOT_OPENED);
@@ -263,7 +263,7 @@ void command_edit() {
   }
   b->is_new = 0;
   b->dirty = 1;
-  char name[BOX_NAME_MAX + 1];
+  char name[BOX_FILE_MAX + 1];
   std::snprintf(name, sizeof name, "%s", b->name);
   createroom_enter(name);
 }
@@ -274,7 +274,7 @@ void command_delete() {
     message(STORE_MSG_NOTHING_TO_DELETE);
     return;
   }
-  int yes = n == 1 ? ask_about(kAskDeleteOne, first_selected()->name) : ask(lt_get(kAskDeleteMany));
+  int yes = n == 1 ? ask_about(kAskDeleteOne, first_selected()->title) : ask(lt_get(kAskDeleteMany));
   if (!yes) return;
   box* b = shelf_top();
   while (b != nullptr) {
@@ -298,7 +298,7 @@ void command_reset() {
     message(STORE_MSG_LINK);
     return;
   }
-  int yes = n == 1 ? ask_about(kAskResetOne, first_selected()->name) : ask(lt_get(kAskResetMany));
+  int yes = n == 1 ? ask_about(kAskResetOne, first_selected()->title) : ask(lt_get(kAskResetMany));
   if (!yes) return;
   for (box* b = shelf_top(); b != nullptr; b = b->below)
     if (b->selected && !b->desc.is_link) box_reset_progress(b);
@@ -342,20 +342,26 @@ void command_finished() {
   }
 }
 
-// A name the player typed, as a box may be called: 1 with the name in out
-// when nothing had to be left out of it (spaces at the ends aside).
+// A box file name that needs no cleaning and is not the one set aside for replacements.
+bool plain_file_name(const char* name) {
+  char clean[BOX_FILE_MAX + 1];
+  return std::strlen(name) <= static_cast<size_t>(BOX_FILE_MAX) &&
+         io_clean_filename(clean, sizeof clean, name) && std::strcmp(clean, name) == 0 &&
+         std::strcmp(name, STORE_REPLACE_NAME) != 0;
+}
+
+// A name the player typed (the game's text), as a box file may be called: 1
+// with the file name (UTF-8) in out when nothing had to be left out of it
+// (spaces at the ends aside).
 int usable_name(const char* typed, char* out, int size) {
-  if (!io_clean_filename(out, size, typed)) return 0;
   const char* b = typed;
   const char* e = typed + std::strlen(typed);
   while (b < e && *b == ' ') b++;
   while (e > b && e[-1] == ' ') e--;
-  return std::strlen(out) == static_cast<size_t>(e - b) &&
-                 std::strncmp(out, b, static_cast<size_t>(e - b)) == 0 &&
-                 std::strlen(out) <= static_cast<size_t>(BOX_NAME_MAX) &&
-                 std::strcmp(out, STORE_REPLACE_NAME) != 0
-             ? 1
-             : 0;
+  if (e - b > BOX_NAME_MAX || !box_file_name(typed, out, size)) return 0;
+  char whole[4 * BOX_FILE_MAX];
+  io_text_to_utf8(b, static_cast<int>(e - b), whole, sizeof whole);
+  return std::strcmp(out, whole) == 0 && plain_file_name(out) ? 1 : 0;
 }
 
 // 1 when a box of that name would be another box's: on the shelf (any letter
@@ -368,23 +374,30 @@ bool name_taken(const char* name, const box* self) {
   return box_path(name, path, sizeof path) && io_exists(path);
 }
 
-// Asks until the name is usable and free for self (null for a new box); 1 with it in name.
+// Asks until the name is usable and free for self (null for a new box). name
+// comes in as the game's text to offer and goes out as the file name; 1 then.
 int ask_name(int title, char* name, int size, const box* self) {
   char typed[BOX_NAME_MAX + 1];
   std::snprintf(typed, sizeof typed, "%s", name);
   for (;;) {
     if (!inputbox_run(lt_get(title), typed, sizeof typed, 0)) return 0;
-    char clean[BOX_NAME_MAX + 1];
+    // A name left as it stands keeps its file, whatever of it the game could not show.
+    if (self != nullptr && std::strcmp(typed, self->title) == 0) {
+      std::snprintf(name, static_cast<size_t>(size), "%s", self->name);
+      return 1;
+    }
+    char clean[BOX_FILE_MAX + 1];
     if (!usable_name(typed, clean, sizeof clean)) {
       message(STORE_MSG_BAD_NAME);
       // What could be kept of it is offered again.
-      if (io_clean_filename(clean, sizeof clean, typed)) std::snprintf(typed, sizeof typed, "%s", clean);
+      if (box_file_name(typed, clean, sizeof clean)) box_title(clean, typed, sizeof typed);
       continue;
     }
     if (name_taken(clean, self)) {
       message(STORE_MSG_NAME_TAKEN);
       continue;
     }
+    if (std::strlen(clean) >= static_cast<size_t>(size)) return 0;
     std::snprintf(name, static_cast<size_t>(size), "%s", clean);
     return 1;
   }
@@ -397,14 +410,16 @@ void command_rename() {
     message(STORE_MSG_LINK);
     return;
   }
-  char name[BOX_NAME_MAX + 1];
-  std::snprintf(name, sizeof name, "%s", b->name);
+  char name[BOX_FILE_MAX + 1];
+  std::snprintf(name, sizeof name, "%s", b->title);
   if (!ask_name(kAskRename, name, sizeof name, b) || std::strcmp(name, b->name) == 0) return;
+  // The files move from the box's own name on disk, never from one rebuilt from its title.
   if (!box_rename_files(b->name, name)) {
     message(STORE_MSG_NOT_RENAMED);
     return;
   }
   std::snprintf(b->name, sizeof b->name, "%s", name);
+  box_title(b->name, b->title, sizeof b->title);
   b->dirty = 1;
   show_info(b);
 }
@@ -680,13 +695,17 @@ box* take_in(const char* name) {
 // A free name for a box coming from elsewhere: its own, or with a number added.
 bool free_name(const char* wanted, char* out, int size) {
   for (int n = 1; n < 1000; n++) {
-    char name[BOX_NAME_MAX + 1];
+    char name[BOX_FILE_MAX + 1];
     if (n == 1) {
       std::snprintf(name, sizeof name, "%s", wanted);
     } else {
       char suffix[16];
       int len = std::snprintf(suffix, sizeof suffix, " %i", n);
-      int keep = std::min(static_cast<int>(std::strlen(wanted)), BOX_NAME_MAX - len);
+      int keep = std::min(static_cast<int>(std::strlen(wanted)), BOX_FILE_MAX - len);
+      // Never cut inside a UTF-8 character.
+      while (keep > 0 && keep < static_cast<int>(std::strlen(wanted)) &&
+             (static_cast<unsigned char>(wanted[keep]) & 0xC0) == 0x80)
+        keep--;
       std::snprintf(name, sizeof name, "%.*s%s", keep, wanted, suffix);
     }
     if (!name_taken(name, nullptr) && std::strcmp(name, STORE_REPLACE_NAME) != 0) {
@@ -701,10 +720,10 @@ bool free_name(const char* wanted, char* out, int size) {
 box* import_name(const char* text) {
   size_t n = std::strlen(text);
   if (ends_with_pzl(text)) n -= 4;
-  if (n == 0 || n > static_cast<size_t>(BOX_NAME_MAX)) return nullptr;
-  char name[BOX_NAME_MAX + 1], clean[BOX_NAME_MAX + 1];
+  if (n == 0 || n > static_cast<size_t>(BOX_FILE_MAX)) return nullptr;
+  char name[BOX_FILE_MAX + 1];
   std::snprintf(name, sizeof name, "%.*s", static_cast<int>(n), text);
-  if (!usable_name(name, clean, sizeof clean) || std::strcmp(clean, name) != 0) return nullptr;
+  if (!plain_file_name(name)) return nullptr;
   return take_in(name);
 }
 
@@ -713,7 +732,7 @@ box* import_name(const char* text) {
 box* import_file(const char* path) {
   if (path[0] != '/' || !ends_with_pzl(path) || !io_exists(path)) return nullptr;
   const char* base = std::strrchr(path, '/') + 1;
-  char wanted[IO_PATH_SIZE], clean[BOX_NAME_MAX + 1], name[BOX_NAME_MAX + 1];
+  char wanted[IO_PATH_SIZE], clean[BOX_FILE_MAX + 1], name[BOX_FILE_MAX + 1];
   std::snprintf(wanted, sizeof wanted, "%.*s", static_cast<int>(std::strlen(base) - 4), base);
   if (!io_clean_filename(clean, sizeof clean, wanted)) std::snprintf(clean, sizeof clean, "%s", "Puzzle");
   // Already in the puzzles directory: nothing to copy.
@@ -754,7 +773,7 @@ bool whole_box(const char* name) {
 void finish_replacement() {
   char* note = io_read_text(kReplaceNote);
   if (note == nullptr) return;
-  char aside[BOX_NAME_MAX + 2] = "", name[BOX_NAME_MAX + 2] = "", path[IO_PATH_SIZE];
+  char aside[BOX_FILE_MAX + 2] = "", name[BOX_FILE_MAX + 2] = "", path[IO_PATH_SIZE];
   char* eol = std::strchr(note, '\n');
   if (eol != nullptr) {
     *eol = 0;

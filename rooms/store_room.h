@@ -69,7 +69,9 @@ void store_room_import(const char* path);
 // finished secret picture is no secret any more) and the room comes back.
 void store_room_puzzle_done(const char* name);
 // Asks for a puzzle name under the title text, again while it is no usable
-// file name or another box has it. 1 with the name in name (size bytes).
+// file name or another box has it. name comes in as the game's text offered
+// to the player and goes out as the box's file name (UTF-8, at most
+// BOX_FILE_MAX bytes); 1 when a name was chosen.
 int store_room_ask_name(int title_text, char* name, int size);
 // Writes a new box from the working files, puts it on the shelf and chooses
 // it alone; 1 on success.

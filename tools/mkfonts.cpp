@@ -7,18 +7,20 @@
 // writes OUTDIR/<sheet>.img, an 8-bit coverage sheet, and OUTDIR/<sheet>.glyphs,
 // its glyph table.
 //
-// The sheet holds the characters 32..127 in three rows of 32 (32..63 at y = 0,
-// 64..95 at y = height, 96..127 at y = 2 * height), left to right with two
-// empty columns between them. Each glyph is a cell of its width and the font's
+// The sheet holds the characters 32..255 of Windows-1252 in seven rows of 32
+// (32..63 at y = 0, 64..95 at y = height, ... 224..255 at y = 6 * height),
+// left to right with two empty columns between them. Each glyph is a cell of its width and the font's
 // height with the base line `ascent` rows below its top; the cell is as wide as
 // the character's advance, or wider where its ink reaches out beyond it, so no
 // pixel is ever cut off.
 //
-// The glyph table is 96 entries of three 16-bit little-endian values: the
-// cell's x and y in the sheet and its width, for the codes 32..127 in order.
+// The glyph table is 224 entries of three 16-bit little-endian values: the
+// cell's x and y in the sheet and its width, for the codes 32..255 in order.
 //
-// Character 127 has no letter of its own; it is drawn as a small square.
+// Character 127 and the five codes Windows-1252 leaves undefined have no
+// letter of their own; they are drawn as a small square.
 #include <ft2build.h>
+#include <iconv.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -37,7 +39,7 @@
 namespace {
 
 constexpr int kFirst = 32;
-constexpr int kCount = 96;
+constexpr int kCount = 224;
 constexpr int kPerRow = 32;
 constexpr int kGap = 2;
 
@@ -73,9 +75,27 @@ std::vector<Spec> read_specs(const char* path) {
   return out;
 }
 
+constexpr FT_ULong kSquare = 0x25AA;
+
+// The Unicode character of a Windows-1252 code; the small square for DEL and
+// the codes the set leaves undefined.
+FT_ULong unicode_of(int code) {
+  if (code == 127) return kSquare;
+  iconv_t cd = iconv_open("UTF-32LE", "WINDOWS-1252");
+  if (cd == reinterpret_cast<iconv_t>(-1)) fail("no Windows-1252 conversion");
+  char in[1] = {static_cast<char>(code)};
+  unsigned char out[4] = {};
+  char *ip = in, *op = reinterpret_cast<char*>(out);
+  size_t il = 1, ol = sizeof out;
+  bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 0;
+  iconv_close(cd);
+  if (!ok) return kSquare;
+  return static_cast<FT_ULong>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<FT_ULong>(out[3]) << 24);
+}
+
 // One character rendered into a cell of the font's height.
 Glyph render(FT_Face face, const Spec& spec, int code) {
-  FT_ULong ch = code == 127 ? 0x25AA : static_cast<FT_ULong>(code);  // a small square for DEL
+  FT_ULong ch = unicode_of(code);
   FT_UInt index = FT_Get_Char_Index(face, ch);
   if (index == 0) fail(spec.face + " has no glyph for character " + std::to_string(code));
   if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0 ||
@@ -128,7 +148,7 @@ void make_font(FT_Library lib, const Spec& spec, const std::string& font_dir, co
     for (int i = 0; i < kPerRow; i++) w += glyphs[row * kPerRow + i].width + kGap;
     sheet_width = std::max(sheet_width, w);
   }
-  IMG* sheet = img_new(sheet_width, spec.height * 3, IMG_8BIT);
+  IMG* sheet = img_new(sheet_width, spec.height * (kCount / kPerRow), IMG_8BIT);
   uint8_t* pixels = img_pixels(sheet);
   std::memset(pixels, 0, static_cast<size_t>(sheet->pitch) * sheet->height);
 

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "data/ini.h"
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
 #include "io/paths.h"
+#include "io/text.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ constexpr int kUrlSize = 1024;   // the longest shortcut address, with its termi
 constexpr int kTextVisitUs = 50;    // a sentence with one "%s" for the address
 constexpr int kTextWebBase = 51;    // the address pages are appended to
 constexpr int kTextGiftAddress = 72;  // the address given to presents
+// The words of a date: January ... December, Sunday ... Saturday, the form
+// and whether the day of the month comes before the month.
+constexpr int kTextFirstMonth = 600, kTextFirstDay = 620, kTextDateForm = 630, kTextDateOrder = 631;
+constexpr int kDateMax = 63;
 
 struct State {
   std::array<char*, MAX_LANG_TEXTS> texts{};
@@ -82,6 +88,7 @@ void lt_init(const char* file) {
   if (!ini_get_int(file, "MAIN", "Version", &version)) io_fatal("lt_init: version not found (%s)", file);
   if (version < 1) io_fatal("lt_init: old version of texts (%s)", file);
   if (!ini_get_int(file, "MAIN", "CharSet", &g.charset)) io_fatal("lt_init: charset not found (%s)", file);
+  io_text_set_charset(g.charset);  // the desktop's UTF-8 is converted to and from this set
   char key[16], text[kTextSize];
   for (int n = 0; n < MAX_LANG_TEXTS; n++) {
     std::snprintf(key, sizeof key, "%i", n);
@@ -113,12 +120,29 @@ void lt_web_address(char* buffer, int size, const char* page) {
   std::snprintf(buffer, static_cast<size_t>(size), "%s%s", lt_get(kTextWebBase), page != nullptr ? page : "");
 }
 
+void lt_date_text(long long when, char* out, int size) {
+  if (out == nullptr || size <= 0) return;
+  std::time_t t = static_cast<std::time_t>(when);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char day[16], year[16];
+  std::snprintf(day, sizeof day, "%i", tm.tm_mday);
+  std::snprintf(year, sizeof year, "%i", tm.tm_year + 1900);
+  const char* weekday = lt_get(kTextFirstDay + tm.tm_wday);
+  const char* month = lt_get(kTextFirstMonth + tm.tm_mon);
+  const char* month_first[] = {weekday, month, day, year};
+  const char* day_first[] = {weekday, day, month, year};
+  lt_fill(lt_get(kTextDateForm), lt_get_num(kTextDateOrder) != 0 ? day_first : month_first, 4, out,
+          size < kDateMax + 1 ? size : kDateMax + 1);
+}
+
 void lt_done() {
   for (char*& text : g.texts) {
     io_mem_free(text);
     text = nullptr;
   }
   g.charset = 0;
+  io_text_set_charset(0);
 }
 
 void lt_fill(const char* format, const char* const* args, int count, char* out, int size) {

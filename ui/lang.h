@@ -24,5 +24,9 @@ void lt_web_address(char* buffer, int size, const char* page);
 // in order, into out (size bytes); other conversions and surplus ones are left
 // out, so a damaged language file can never read past what was handed over.
 void lt_fill(const char* format, const char* const* args, int count, char* out, int size);
+// The long date of a moment in the language's own words ("Tuesday, March 3,
+// 2026"): month and day names are texts, so no installed locale is needed.
+// At most 63 characters.
+void lt_date_text(long long when, char* out, int size);
 // Frees every slot.
 void lt_done();

@@ -16,6 +16,9 @@
 #                           after a minute and a half.
 # dialog_of PID             the largest visible window of the process that is not
 #                           the game's own (a desktop dialog; tooltips are smaller).
+# choose_file PID PATH      the desktop's file dialog of the game PID (opened a
+#                           moment before) takes PATH typed into its location
+#                           field, then Return; fails when there is no dialog.
 # hand_over GAME BOX       a second start hands the box to the running game; fails
 #                           when that start does not end by itself (it must never
 #                           become a second game).
@@ -89,6 +92,19 @@ dialog_of() {
     if [ "${size:-0}" -gt "$best" ]; then best=$size; found=$w; fi
   done
   echo "$found"
+}
+
+choose_file() {
+  local dialog
+  dialog=$(dialog_of "$1")
+  [ -n "$dialog" ] || fail "no file dialog"
+  # With no window manager the dialog is given the keyboard by hand.
+  xdotool windowfocus --sync "$dialog"
+  xdotool key --window "$dialog" ctrl+l
+  sleep 0.5
+  xdotool type --window "$dialog" --delay 30 "$2"
+  sleep 0.5
+  xdotool key --window "$dialog" Return
 }
 
 hand_over() {

@@ -25,7 +25,7 @@ int small_width(const std::string& text) {
   static const std::string table = gfx_test::slurp(VINDRAL_BINARY_DIR "/assets/pack/img/font12.glyphs");
   int w = 0;
   for (unsigned char c : text)
-    if (c >= 32 && c <= 127) w += static_cast<unsigned char>(table[(c - 32) * 6 + 4]) | table[(c - 32) * 6 + 5] << 8;
+    if (c >= 32) w += static_cast<unsigned char>(table[(c - 32) * 6 + 4]) | table[(c - 32) * 6 + 5] << 8;
   return w;
 }
 
@@ -70,7 +70,7 @@ TEST_F(Text, BitmapFontsAreTheGlyphSheets) {
     EXPECT_EQ(w.f.letter_spacing, w.letter);
     EXPECT_EQ(w.f.shadow_offset, 1);
     EXPECT_EQ(w.f.first_code, 32);
-    EXPECT_EQ(w.f.last_code, 127);
+    EXPECT_EQ(w.f.last_code, 255);
   }
   EXPECT_EQ(font_text.kind, FONT_KIND_PLATFORM);
 }
@@ -132,7 +132,7 @@ TEST_F(Text, LineBreaking) {
       {"ab\ncd ef", 1000, {"ab", "cd ef"}},
       {"ab \ncd", small_width("ab "), {"ab ", "cd"}},
       {"two  spaces", small_width("two "), {"two ", " ", "spaces"}},
-      // Bytes without glyphs are characters of no width.
+      // Letters above 127 are glyphs like any other.
       {"\xC9\xC9\xC9 A", 1, {"\xC9\xC9\xC9 ", "A"}},
   };
   for (const Case& c : cases) {
@@ -247,17 +247,25 @@ TEST_F(Text, AlignmentInsideTheWrapWidth) {
   EXPECT_EQ(h, 14);
 }
 
-TEST_F(Text, BytesWithoutGlyphsDrawNothingAndTakeNoRoom) {
-  auto with = drawn([] {
-    text_set_font(&font_medium, 0x000000, COLOR_NONE);
-    text_draw("A\xC9\x80\xFF" "B", 8, 8);
-  });
-  auto without = drawn([] {
-    text_set_font(&font_medium, 0x000000, COLOR_NONE);
-    text_draw("AB", 8, 8);
-  });
-  EXPECT_EQ(with, without);
-  EXPECT_NE(with, drawn([] {}));
+// The sheets reach code 255: an accented name draws its accents and takes
+// their room ("Caf\xE9" was once drawn as "Caf").
+TEST_F(Text, WesternLettersDrawFromTheSheets) {
+  for (const font* f : {&font_small, &font_medium, &font_title}) {
+    auto accented = drawn([f] {
+      text_set_font(f, 0x000000, COLOR_NONE);
+      text_draw("Caf\xE9 Cr\xE8me \x80", 8, 8);
+    });
+    auto plain = drawn([f] {
+      text_set_font(f, 0x000000, COLOR_NONE);
+      text_draw("Caf Crme ", 8, 8);
+    });
+    EXPECT_NE(accented, plain);
+    text_set_font(f, 0x000000, COLOR_NONE);
+    int w1, w2, h;
+    text_measure("Caf\xE9", &w1, &h);
+    text_measure("Caf", &w2, &h);
+    EXPECT_GT(w1, w2);
+  }
 }
 
 TEST_F(Text, DrawingStaysInDirtyTiles) {

@@ -87,6 +87,33 @@ TEST_F(Desktop, MailSendsACopyOfTheAttachmentThatOutlivesTheOriginal) {
   EXPECT_EQ(calls(), "");  // the mail program was never bothered
 }
 
+// The game's text leaves as UTF-8; paths leave with the bytes they came with.
+TEST_F(Desktop, GameTextLeavesAsUtf8PathsAsTheyAre) {
+  fake("xdg-email", 0);
+  fake("xdg-open", 0);
+  io_mail_init();
+  const std::string folder = "Z\xC3\xBCrich \xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE";  // "Zürich Фото"
+  io_mkdir(folder.c_str());
+  scratch::write(folder + "/Caf\xC3\xA9.exe", "present");
+  ASSERT_EQ(io_mail_send("Caf\xE9 Cr\xE8me", "F\xFCr dich \x80", (folder + "/Caf\xC3\xA9.exe").c_str()), 1);
+  std::string copy = dir_ / "sfiles/outbox/Caf\xC3\xA9.exe";
+  EXPECT_EQ(calls(),
+            "--utf8\n--subject\nCaf\xC3\xA9 Cr\xC3\xA8me\n--body\nF\xC3\xBCr dich \xE2\x82\xAC\n--attach\n" +
+                copy + "\n-- xdg-email\n");
+  io_remove("calls");
+  // An address from a language file or a box is the game's text.
+  ASSERT_EQ(io_shell_open("https://example.org/caf\xE9.html"), 1);
+  EXPECT_EQ(calls_within(3000), "https://example.org/caf\xC3\xA9.html\n-- xdg-open\n");
+  io_remove("calls");
+  ASSERT_EQ(io_shell_open("www.example.org/cr\xE8me"), 1);
+  EXPECT_EQ(calls_within(3000), "http://www.example.org/cr\xC3\xA8me\n-- xdg-open\n");
+  io_remove("calls");
+  // A file keeps its bytes, even those that are no UTF-8.
+  scratch::write(folder + "/old \xE9.txt", "hi");
+  ASSERT_EQ(io_shell_open((folder + "/old \xE9.txt").c_str()), 1);
+  EXPECT_EQ(calls_within(3000), dir_ / (folder + "/old \xE9.txt\n-- xdg-open\n"));
+}
+
 TEST_F(Desktop, WithoutTheMailProgramMailIsOffAndSendingFails) {
   io_mail_init();
   EXPECT_EQ(io_mail_available(), 0);

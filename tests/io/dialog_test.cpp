@@ -1,5 +1,4 @@
-// The platform side of the modal host: text between SDL's UTF-8 and the
-// game's character set, the clipboard, and the host's own rules.
+// The platform side of the modal host: the clipboard and the host's own rules.
 #include "io/dialog.h"
 #include "io/dialog_probe.h"
 
@@ -15,45 +14,6 @@
 #include "tests/harness/harness.h"
 
 namespace {
-
-TEST(DialogText, Utf8IntoTheGamesCharacterSet) {
-  const struct {
-    const char* utf8;
-    const char* game;
-    bool round_trip;  // everything in it is in the set
-  } cases[] = {
-      {"plain", "plain", true},
-      {"caf\xC3\xA9 \xC3\x9F\xC3\xBF", "caf\xE9 \xDF\xFF", true},                        // Latin-1 letters
-      {"\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC5\x93", "\x80 \x93q\x94 \x9C", true},  // the set's extras
-      {"\xC2\x81", "\x81", true},                                                        // an undefined byte
-      {"\xE4\xB8\xAD \xF0\x9F\xA7\xA9", "? ?", false},                                   // beyond the set
-      {"a\xFF"
-       "b\xC3"
-       "c\x80"
-       "d",
-       "abcd", false},                                    // no UTF-8: dropped
-      {"\xC0\xAF\xE0\x80\xAF\xED\xA0\x80x", "x", false},  // overlong, surrogate
-  };
-  for (const auto& c : cases) {
-    char out[64];
-    int n = io_text_from_utf8(c.utf8, out, sizeof out);
-    EXPECT_STREQ(out, c.game) << c.utf8;
-    EXPECT_EQ(n, static_cast<int>(std::strlen(c.game)));
-    if (!c.round_trip) continue;
-    char back[64];
-    io_text_to_utf8(out, n, back, sizeof back);
-    EXPECT_STREQ(back, c.utf8);
-  }
-  // Both stop at the buffer's end, whole characters only.
-  char small[4];
-  EXPECT_EQ(io_text_from_utf8("abcdef", small, sizeof small), 3);
-  EXPECT_STREQ(small, "abc");
-  char tiny[5];
-  EXPECT_EQ(io_text_to_utf8("\xE9\xE9\x80", 3, tiny, sizeof tiny), 4);
-  EXPECT_STREQ(tiny, "\xC3\xA9\xC3\xA9");
-  EXPECT_EQ(io_text_from_utf8(nullptr, small, sizeof small), 0);
-  EXPECT_EQ(io_text_from_utf8("x", small, 0), 0);
-}
 
 TEST(DialogHost, NoHostWithoutAGameWindow) {
   EXPECT_EQ(io_dialog_run(0, 0, nullptr), -1);
@@ -89,8 +49,12 @@ TEST_F(DialogGame, ClipboardInTheGamesCharacterSet) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(std::strlen(text), 10u);
   io_mem_free(text);
-  SDL_SetClipboardText("\xFF\xFE");  // nothing that is text
-  EXPECT_EQ(io_clipboard_get(10), nullptr);
+  // What is no UTF-8 is read as Windows-1252, never dropped.
+  SDL_SetClipboardText("\xFF\xFE");
+  text = io_clipboard_get(10);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "\xFF\xFE");
+  io_mem_free(text);
 }
 
 TEST_F(DialogGame, TheLoopRunsUntilEndedAndKeepsTheWindowOnTheHost) {

@@ -470,3 +470,28 @@ TEST_F(Create, APictureDroppedOnTheShelfStartsAPuzzle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture in a folder whose name is no ASCII opens by its own bytes; its
+// name is offered as the game's text, and the box typed with accents gets a
+// UTF-8 file. A picture named by an older system in Windows-1252 still opens.
+TEST_F(Create, PicturesInFoldersBeyondAsciiAndNamesWithAccents) {
+  const std::string folder = "pictures/Z\xC3\xBCrich \xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE";  // "Zürich Фото"
+  std::filesystem::create_directories(path(folder));
+  ASSERT_TRUE(rooms_test::write_jpeg(path(folder + "/Caf\xC3\xA9.jpg").c_str(), 400, 300));
+  ASSERT_TRUE(rooms_test::write_jpeg(path(folder + "/Cr\xE8me.jpg").c_str(), 400, 300));
+  enter_new();
+  choose(path(folder + "/Cr\xE8me.jpg"));
+  EXPECT_EQ(std::string(createroom_info_text()).rfind("Name: Cr\xE8me\n", 0), 0u) << createroom_info_text();
+  choose(path(folder + "/Caf\xC3\xA9.jpg"));
+  EXPECT_EQ(std::string(createroom_info_text()).rfind("Name: Caf\xE9\n", 0), 0u) << createroom_info_text();
+  accept_as("Caf\xC3\xA9 Cr\xC3\xA8me");  // typed: SDL hands the game UTF-8
+  EXPECT_EQ(window_get_background(), store_room_window());
+  EXPECT_TRUE(exists("puzzles/Caf\xC3\xA9 Cr\xC3\xA8me.pzl"));
+  box* b = box_find("Caf\xC3\xA9 Cr\xC3\xA8me");
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b->title, "Caf\xE9 Cr\xE8me");
+}
+
+}  // namespace

@@ -354,3 +354,93 @@ TEST_F(Commands, TheChoicesOfAFinishedPictureShowWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Box names on disk are UTF-8; the shelf shows them as the game's text and
+// never turns what it shows back into a file name.
+class Names : public Commands {
+ protected:
+  void SetUp() override {
+    Shelf::SetUp();
+    add_box(
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         320, 240});  // "Łódź": two letters Windows-1252 lacks
+    add_box({"Lodz", 320, 240});
+    add_box({"Caf\xE9", 320, 240});  // written by an older version: Windows-1252, no UTF-8
+    config(
+        "[BOXNAMES]\n0=\xC5\x81\xC3\xB3"
+        "d\xC5\xBA\n1=Lodz\n2=Caf\xE9\n[BOXPOSS]\n0=20 100\n1=300 100\n2=20 350\n");
+    progress("Caf\xE9", 25, 60);
+  }
+};
+
+TEST_F(Names, ShownAsTheGamesTextFoundByTheirOwnNames) {
+  const std::string lodz_utf8 =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA";
+  go();
+  ASSERT_EQ(shelf_count(), 3);
+  box* special = box_find(lodz_utf8.c_str());
+  box* plain = box_find("Lodz");
+  box* old = box_find("Caf\xE9");
+  ASSERT_NE(special, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(old, nullptr);
+  EXPECT_STREQ(special->title,
+               "?\xF3"
+               "d?");
+  EXPECT_STREQ(plain->title, "Lodz");
+  EXPECT_STREQ(old->title, "Caf\xE9");
+
+  // Renamed with the name left as it shows: the box keeps its file.
+  choose(lodz_utf8.c_str());
+  EXPECT_NE(std::strstr(store_room_info_text(),
+                        "Name: ?\xF3"
+                        "d?"),
+            nullptr);
+  answers({yes()});
+  button(STORE_RENAME);
+  EXPECT_STREQ(special->name, lodz_utf8.c_str());
+  EXPECT_TRUE(exists("puzzles/" + lodz_utf8 + ".pzl"));
+  EXPECT_TRUE(exists("puzzles/Lodz.pzl"));
+
+  // The older version's box takes a new name typed with accents: its file
+  // becomes UTF-8 and every file of it follows from its real name.
+  choose("Caf\xE9");
+  answers({type_name("Caf\xC3\xA9 Cr\xC3\xA8me")});
+  button(STORE_RENAME);
+  EXPECT_STREQ(old->name, "Caf\xC3\xA9 Cr\xC3\xA8me");
+  EXPECT_STREQ(old->title, "Caf\xE9 Cr\xE8me");
+  EXPECT_TRUE(exists("puzzles/Caf\xC3\xA9 Cr\xC3\xA8me.pzl"));
+  EXPECT_TRUE(exists("sfiles/qs/Caf\xC3\xA9 Cr\xC3\xA8me.qsv"));
+  EXPECT_FALSE(exists("puzzles/Caf\xE9.pzl"));
+  EXPECT_FALSE(exists("sfiles/qs/Caf\xE9.qsv"));
+  EXPECT_EQ(old->progress, 25);
+  EXPECT_NE(std::strstr(store_room_info_text(), "Name: Caf\xE9 Cr\xE8me"), nullptr);
+
+  // A name beyond the game's letters is typed as "?": no file name, asked again.
+  choose("Lodz");
+  answers({type_name(lodz_utf8), yes(), no()});
+  button(STORE_RENAME);
+  EXPECT_EQ(asked().size(), 3u);
+  EXPECT_EQ(asked()[1], text(STORE_MSG_BAD_NAME));
+  EXPECT_STREQ(plain->name, "Lodz");
+
+  // Deleting one of the two Lodz boxes leaves the other whole.
+  choose(lodz_utf8.c_str());
+  answers({yes()});
+  button(STORE_DELETE);
+  EXPECT_FALSE(exists("puzzles/" + lodz_utf8 + ".pzl"));
+  EXPECT_TRUE(exists("puzzles/Lodz.pzl"));
+  EXPECT_NE(box_find("Lodz"), nullptr);
+
+  // After a restart the shelf finds them by the same names.
+  restart(800, 600);
+  EXPECT_EQ(shelf_count(), 2);
+  ASSERT_NE(box_find("Caf\xC3\xA9 Cr\xC3\xA8me"), nullptr);
+  EXPECT_STREQ(box_find("Caf\xC3\xA9 Cr\xC3\xA8me")->title, "Caf\xE9 Cr\xE8me");
+}
+
+}  // namespace

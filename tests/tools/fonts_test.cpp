@@ -32,11 +32,11 @@ struct Font {
   std::string pixels;
   struct Glyph {
     int x, y, w;
-  } glyph[96] = {};
+  } glyph[224] = {};
 
   uint8_t at(int x, int y) const { return static_cast<uint8_t>(pixels[static_cast<size_t>(y) * width + x]); }
   // The rows of a character's cell that hold ink: first and last, -1 when none.
-  std::pair<int, int> ink_rows(char c) const {
+  std::pair<int, int> ink_rows(unsigned char c) const {
     const Glyph& g = glyph[c - 32];
     int first = -1, last = -1;
     for (int r = 0; r < height; r++)
@@ -49,7 +49,7 @@ struct Font {
   }
   int text_width(const std::string& t) const {
     int w = 0;
-    for (char c : t) w += glyph[c - 32].w + spacing;
+    for (unsigned char c : t) w += glyph[c - 32].w + spacing;
     return t.empty() ? 0 : w - spacing;
   }
 };
@@ -63,18 +63,19 @@ Font load(const char* name, int height, int ascent, int spacing) {
   std::string base = std::string(VINDRAL_BINARY_DIR) + "/assets/pack/img/" + name;
   std::string img = read(base + ".img"), table = read(base + ".glyphs");
   EXPECT_GE(img.size(), 36u) << name;
-  EXPECT_EQ(table.size(), 96u * 6) << name;
-  if (img.size() < 36 || table.size() != 96u * 6) return f;
+  EXPECT_EQ(table.size(), 224u * 6) << name;
+  if (img.size() < 36 || table.size() != 224u * 6) return f;
   EXPECT_EQ(le(img, 0, 4), 0x474D49u) << name;
   f.width = static_cast<int>(le(img, 4, 4));
-  EXPECT_EQ(le(img, 8, 4), 3u * height) << name << ": three rows of cells";
+  EXPECT_EQ(le(img, 8, 4), 7u * height) << name << ": seven rows of cells";
   EXPECT_EQ(le(img, 12, 4), 1u) << name << ": 8-bit coverage";
   EXPECT_EQ(le(img, 16, 4), 36u);
   EXPECT_EQ(le(img, 20, 4), static_cast<uint32_t>(f.width));
   EXPECT_EQ(le(img, 24, 4), 0u) << "no alpha plane";
-  EXPECT_EQ(img.size(), 36u + static_cast<size_t>(f.width) * 3 * height) << name;
+  EXPECT_EQ(img.size(), 36u + static_cast<size_t>(f.width) * 7 * height) << name;
   f.pixels = img.substr(36);
-  for (int i = 0; i < 96; i++) f.glyph[i] = {int(le(table, 6 * i, 2)), int(le(table, 6 * i + 2, 2)), int(le(table, 6 * i + 4, 2))};
+  for (int i = 0; i < 224; i++)
+    f.glyph[i] = {int(le(table, 6 * i, 2)), int(le(table, 6 * i + 2, 2)), int(le(table, 6 * i + 4, 2))};
   return f;
 }
 
@@ -83,11 +84,11 @@ const std::vector<Font>& fonts() {
   return *all;
 }
 
-TEST(Fonts, CellsLieInThreeRowsWithoutOverlap) {
+TEST(Fonts, CellsLieInSevenRowsWithoutOverlap) {
   for (const Font& f : fonts()) {
     SCOPED_TRACE(f.name);
     ASSERT_FALSE(f.pixels.empty());
-    for (int i = 0; i < 96; i++) {
+    for (int i = 0; i < 224; i++) {
       const auto& g = f.glyph[i];
       EXPECT_EQ(g.y, (i / 32) * f.height) << "character " << i + 32;
       EXPECT_GT(g.w, 0) << "character " << i + 32;
@@ -104,7 +105,18 @@ TEST(Fonts, LettersSitOnTheBaseLine) {
     SCOPED_TRACE(f.name);
     ASSERT_FALSE(f.pixels.empty());
     EXPECT_EQ(f.ink_rows(' ').first, -1) << "a space is empty";
-    for (char c = 33; c < 127; c++) EXPECT_GE(f.ink_rows(c).first, 0) << "'" << c << "' has ink";
+    for (int c = 33; c < 256; c++) {
+      if (c == 0xA0 || c == 0xAD) continue;  // the no-break space, the soft hyphen
+      EXPECT_GE(f.ink_rows(static_cast<unsigned char>(c)).first, 0) << c << " has ink";
+    }
+    EXPECT_EQ(f.ink_rows(0xA0).first, -1) << "a no-break space is empty";
+    // Accented capitals keep their accents inside the cell, their letter on the base line.
+    for (unsigned char c : std::string("\xC9\xC8\xC5\xD6")) {
+      auto rows = f.ink_rows(c);
+      EXPECT_LT(rows.first, f.ink_rows('E').first) << int(c) << ": the accent above the letter";
+    }
+    EXPECT_GT(f.text_width("\xE9"), 0);
+    EXPECT_EQ(f.glyph[0x81 - 32].w, f.glyph[127 - 32].w) << "an undefined code is the small square";
     for (char c : std::string("HExnz019")) {
       auto rows = f.ink_rows(c);
       EXPECT_TRUE(rows.second == f.ascent - 1 || rows.second == f.ascent) << "'" << c << "' ends at " << rows.second;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -36,6 +37,40 @@ class Lang : public ::testing::Test {
   scratch::Env data_{"VINDRAL_DATA_DIR", (dir_ / "data").c_str()};
   int blocks_ = io_mem_get_count() - io_mem_free_count();
 };
+
+// Dates come from the language's words, whatever locale the system has (or lacks).
+TEST_F(Lang, DatesInTheLanguagesOwnWords) {
+  scratch::Env tz("TZ", "UTC");
+  scratch::Env lc("LC_ALL", "de_DE.UTF-8");
+  tzset();
+  std::string words;
+  const char* months[] = {"Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
+                          "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  const char* days[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
+  for (int i = 0; i < 12; i++) words += std::to_string(600 + i) + "=" + months[i] + "\n";
+  for (int i = 0; i < 7; i++) words += std::to_string(620 + i) + "=" + days[i] + "\n";
+  const long long march_3_2026 = 1772539200;  // a Tuesday, at noon
+  const struct {
+    const char* form;
+    const char* order;
+    const char* date;
+  } cases[] = {
+      {"%s, %s. %s %s", "1", "Dienstag, 3. M\xE4rz 2026"},
+      {"%s, %s %s, %s", "0", "Dienstag, M\xE4rz 3, 2026"},
+      {"%s %s", "0", "Dienstag M\xE4rz"},  // a form with fewer places takes fewer words
+  };
+  for (const auto& c : cases) {
+    language("Version=1\nCharSet=0", words + "630=" + c.form + "\n631=" + c.order + "\n");
+    lt_done();
+    lt_init(path().c_str());
+    char out[64];
+    lt_date_text(march_3_2026, out, sizeof out);
+    EXPECT_STREQ(out, c.date) << c.form;
+    char tiny[8];
+    lt_date_text(march_3_2026, tiny, sizeof tiny);
+    EXPECT_EQ(std::string(tiny), std::string(c.date).substr(0, 7));
+  }
+}
 
 TEST_F(Lang, TextsWithEscapesAndNumbers) {
   language("Version=1\nCharSet=238",
