@@ -19,8 +19,6 @@ int io_clean_filename(char* out, int size, const char* text);
 // The game's character set from the language's "CharSet" (0 or less, and
 // 1, the default set: Windows-1252; a Windows character-set number: its code page).
 void io_text_set_charset(int charset);
-// The iconv name of the game's character set ("WINDOWS-1252").
-const char* io_text_charset();
 // UTF-8 from the desktop into the game's text. Text that is no valid UTF-8
 // (a name written by an older version) is read as Windows-1252; a character
 // the set cannot show becomes "?" (iconv's transliteration first: a few

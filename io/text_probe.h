@@ -8,3 +8,5 @@
 char* io_strset(char* old, const char* text);
 // Replaces every from in text by to.
 void io_replace_char(char* text, char from, char to);
+// The iconv name of the game's character set ("WINDOWS-1252").
+const char* io_text_charset();
