@@ -142,7 +142,7 @@ IMG* open_box(const char* name) {
   pieces_prepare_frame();
   io_video_begin_paint();
   io_invalidate(0, 0, kW, kH);
-  std::memset(screen.buf, 60, static_cast<size_t>(screen.pitch) * kH);
+  for (int y = 0; y < kH; y++) std::memset(screen.buf + static_cast<ptrdiff_t>(y) * screen.pitch, 60, 3 * kW);
   pieces_draw_resting();
   io_flush_tiles();
   io_video_end_paint();
