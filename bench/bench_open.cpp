@@ -125,8 +125,9 @@ double one_decode() {
 IMG* open_box(const char* name) {
   int32_t id[PUZZLE_ID_WORDS];
   puzzle_desc d{};
-  if (!box_read(name, id, &d, BOX_PART_PICTURE)) return nullptr;
-  IMG* picture = pic_load_img(BOX_PICTURE_FILE);
+  if (!box_read(name, id, &d, BOX_PART_PICTURE | BOX_PART_KEEP_PICTURE)) return nullptr;
+  IMG* picture = box_take_picture();
+  if (picture == nullptr) picture = pic_load_img(BOX_PICTURE_FILE);
   io_remove(BOX_PICTURE_FILE);
   if (picture == nullptr) return nullptr;
   *puzzle_current() = d;
