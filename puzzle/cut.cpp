@@ -79,6 +79,7 @@ struct State {
   int shape_count = 0;
   int shapes_cut = 0;
   cut_progress progress{};
+  int cutters = 0;  // 0: one per core
   uint8_t shadow_scale[256];  // v * 191 / 255
 };
 State g;
@@ -466,6 +467,8 @@ void cut_set_progress(const cut_progress* progress) {
   g.progress = progress != nullptr ? *progress : cut_progress{};
 }
 
+void cut_set_cutters(int count) { g.cutters = std::clamp(count, 0, kMaxCutters); }
+
 const cut_constants* cut_get_constants() { return &g.constants; }
 
 int cut_lift() { return g.lift; }
@@ -827,7 +830,7 @@ void crew_work(Crew& crew, Work& w) {
 
 // How many cutters share count outlines: one per core, while each has some to cut.
 int cutters_for(int count) {
-  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  int cores = g.cutters > 0 ? g.cutters : static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(std::min(cores, count / kShapesPerCutter), 1, kMaxCutters);
 }
 
