@@ -8,6 +8,8 @@
 // Beside the time, "decodes" is the open measured in decodes of the same JPEG
 // file, each iteration timing one decode of its own (outside the open), so the
 // figure travels between machines and holds up while others load the cores.
+// The cut is shared among one cutter per core (cutters:0), or made by one
+// thread alone (cutters:1) to show what sharing it brings.
 // Aims on a two-core machine: 80 ms at 1,000 pieces, 240 ms at 5,000.
 #include <benchmark/benchmark.h>
 
@@ -163,6 +165,7 @@ void BM_OpenBox(benchmark::State& state) {
     return;
   }
   int size = static_cast<int>(state.range(0));
+  cut_set_cutters(static_cast<int>(state.range(1)));
   std::string name = "box" + std::to_string(size);
   double open_s = 0.0, decode_s = 0.0;
   for (auto _ : state) {
@@ -178,10 +181,19 @@ void BM_OpenBox(benchmark::State& state) {
     decode_s += one_decode();
     state.ResumeTiming();
   }
+  cut_set_cutters(0);
   state.counters["pieces"] = puzzle_current()->piece_count;
   state.counters["decodes"] = decode_s > 0.0 ? open_s / decode_s : 0.0;
 }
-BENCHMARK(BM_OpenBox)->Arg(43)->Arg(19)->ArgNames({"size"})->Unit(benchmark::kMillisecond)->UseRealTime();
+// cutters 0: one per core, as the game cuts; 1: one thread alone, for comparison.
+BENCHMARK(BM_OpenBox)
+    ->Args({43, 0})
+    ->Args({19, 0})
+    ->Args({43, 1})
+    ->Args({19, 1})
+    ->ArgNames({"size", "cutters"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The yardstick alone: one decode of the same JPEG file.
 void BM_DecodeJpeg(benchmark::State& state) {
