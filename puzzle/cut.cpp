@@ -738,9 +738,8 @@ void cut_into(Work& w, const shape_key* key, piece_shape& shape) {
   const dpoint* edges[4];
   int counts[4];
   for (int k = 0; k < 4; k++) {
-    dpoint* points;
-    curve_get(key->types[k] & 0xFF, &points, &counts[k]);
-    std::memcpy(placed[k], points, sizeof(dpoint) * static_cast<size_t>(counts[k]));
+    // Copied straight into this cutter's own points: other cutters read the curves meanwhile.
+    curve_copy(key->types[k] & 0xFF, placed[k], &counts[k]);
     int n = (k + 1) % 4;
     curve_place(placed[k], counts[k], key->corners[2 * k] + off, key->corners[2 * k + 1] + off,
                 key->corners[2 * n] + off, key->corners[2 * n + 1] + off);
