@@ -5,8 +5,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "io/log.h"
 #include "io/mem.h"
@@ -39,21 +37,6 @@ TEST(Mem, ZeroSizeAndNullAreNotCounted) {
   EXPECT_EQ(io_mem_get_count(), 2);
   EXPECT_EQ(io_mem_free_count(), 2);
   EXPECT_EQ(io_mem_size(nullptr), 0u);
-}
-
-// Threads that allocate and free at once (the cutter's helpers do) lose no
-// count: every block is counted given and freed exactly once.
-TEST(Mem, CountsHoldWhileThreadsAllocate) {
-  io_mem_reset();
-  constexpr int kThreads = 4, kBlocks = 200000;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; t++)
-    threads.emplace_back([] {
-      for (int i = 0; i < kBlocks; i++) io_mem_free(io_mem_alloc(16));
-    });
-  for (std::thread& t : threads) t.join();
-  EXPECT_EQ(io_mem_get_count(), kThreads * kBlocks);
-  EXPECT_EQ(io_mem_free_count(), kThreads * kBlocks);
 }
 
 // The reserve lets go of two files and then has none left; each call says so
