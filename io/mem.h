@@ -1,5 +1,7 @@
 // Counted memory blocks. Every block of the game comes from here, so the
-// counts of blocks given and freed can be compared when the game ends.
+// counts of blocks given and freed can be compared when the game ends. Any
+// thread may allocate and free (the cutter shares its work between threads);
+// when the system refuses, one thread at a time calls the release hook.
 #pragma once
 #include <cstddef>
 

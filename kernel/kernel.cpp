@@ -80,9 +80,9 @@ void make_dir(const char* path) {
 
 // The play room reads its boxes through the box reader of the rooms above it.
 int read_box_for_play(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc) {
-  return box_read(name, id, desc, BOX_PART_PICTURE | BOX_PART_MUSIC);
+  return box_read(name, id, desc, BOX_PART_PICTURE | BOX_PART_MUSIC | BOX_PART_KEEP_PICTURE);
 }
-const playroom_hooks kPlayroomHooks = {read_box_for_play, store_room_puzzle_done, help_show};
+const playroom_hooks kPlayroomHooks = {read_box_for_play, store_room_puzzle_done, help_show, box_take_picture};
 // The gift builder marks a present's box a surprise through the box writer above it.
 const gift_hooks kGiftHooks = {box_set_field};
 

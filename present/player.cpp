@@ -251,7 +251,7 @@ void solve_all() {
 // --- the player's kernel -----------------------------------------------------------
 
 int read_box(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc) {
-  return box_read(name, id, desc, BOX_PART_PICTURE | BOX_PART_MUSIC);
+  return box_read(name, id, desc, BOX_PART_PICTURE | BOX_PART_MUSIC | BOX_PART_KEEP_PICTURE);
 }
 
 // The panel's fourth button minimises the player instead of opening help.
@@ -263,7 +263,7 @@ int minimise(int request) {
 // Closing the puzzle ends the present.
 void closed(const char* name) { io_close_app(); }
 
-const playroom_hooks kHooks = {read_box, closed, minimise};
+const playroom_hooks kHooks = {read_box, closed, minimise, box_take_picture};
 
 void picture_error(const char* message) { log_message("%s\n", message); }
 

@@ -89,16 +89,19 @@ void curve_free_all() {
   }
 }
 
-void curve_get(int32_t type, dpoint** points, int* count) {
+void curve_copy(int32_t type, dpoint* out, int* count) {
   int32_t index = type & ~CURVE_MIRROR;
   if (index < 0 || index >= CURVE_COUNT) io_fatal("curve_get: type out of range(%i)", index);
   const Curve& c = g.curves[static_cast<size_t>(index)];
   if (c.points == nullptr) io_fatal("curve_get: curve %i is not loaded", index);
   bool mirror = (type & CURVE_MIRROR) != 0;
-  for (int i = 0; i < c.n; i++)
-    g.scratch[static_cast<size_t>(i)] = {c.points[i].x, mirror ? -c.points[i].y : c.points[i].y};
-  *points = g.scratch.data();
+  for (int i = 0; i < c.n; i++) out[i] = {c.points[i].x, mirror ? -c.points[i].y : c.points[i].y};
   *count = c.n;
+}
+
+void curve_get(int32_t type, dpoint** points, int* count) {
+  curve_copy(type, g.scratch.data(), count);
+  *points = g.scratch.data();
 }
 
 void curve_place(dpoint* points, int count, int x0, int y0, int x1, int y1) {

@@ -25,6 +25,9 @@ void curve_free_all();
 // A normalised copy of the curve of this type (mirrored with bit 0x80) in a
 // scratch buffer shared by every call; valid until the next curve_get.
 void curve_get(int32_t type, dpoint** points, int* count);
+// The same points written into out (room for MAX_CONTROLPOINTS), which the
+// caller owns: the cutter's threads each read the curves this way.
+void curve_copy(int32_t type, dpoint* out, int* count);
 // Moves count normalised points in place so that (0, 0) lands on p0 and (1, 0) on p1.
 void curve_place(dpoint* points, int count, int x0, int y0, int x1, int y1);
 // Draws the curve of this type from (x0, y0) to (x1, y1) with the current pen.

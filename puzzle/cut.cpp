@@ -16,9 +16,11 @@
 #include "puzzle/cut.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "gfx/img.h"
 #include "io/log.h"
@@ -47,23 +49,38 @@ struct Rect {
   bool empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
-struct State {
+// What one cutter needs of its own: the work images and the tables and
+// buffers that grow while it cuts. The play room cuts with one per core, each
+// cutting whole shapes; nothing of one shape is left in them for the next but
+// zeros and the remembered normal codes, which depend on the piece size only.
+struct Work {
   IMG* outline = nullptr;
   IMG* blur = nullptr;
   Rect outline_area{0, 0, 0, 0};  // beyond these the work images are zero
   Rect blur_area{0, 0, 0, 0};
+  uint16_t* normals = nullptr;  // kDiffSpan rows of kDiffSpan codes
+  bool* normal_rows = nullptr;  // rows of the table filled with kNormalUnknown so far
+  int32_t* stack = nullptr;     // flood fill seeds, x and y
+  int stack_size = 0;           // in seeds
+  float* scratch = nullptr;     // blur lines
+  size_t scratch_size = 0;      // in floats
+};
+
+// Cutters at most: one per core the machine offers, up to this.
+constexpr int kMaxCutters = 8;
+// Distinct outlines below this are cut by one cutter alone: starting another costs more.
+constexpr int kShapesPerCutter = 16;
+
+struct State {
+  Work work[kMaxCutters];  // the first is cut_setup's and cut_shape's
   cut_constants constants{};
   int lift = 1;
   double slope = 0.0;  // bevel depth / 127
-  uint16_t* normals = nullptr;
-  int32_t* stack = nullptr;  // flood fill seeds, x and y
-  int stack_size = 0;        // in seeds
-  float* scratch = nullptr;  // blur lines
-  size_t scratch_size = 0;   // in floats
   piece_shape* shapes = nullptr;
   int shape_count = 0;
   int shapes_cut = 0;
   cut_progress progress{};
+  int cutters = 0;  // 0: one per core
   uint8_t shadow_scale[256];  // v * 191 / 255
 };
 State g;
@@ -102,13 +119,13 @@ bool bbox_in(IMG* img, Rect r, Rect* out) {
   return true;
 }
 
-float* scratch(size_t floats) {
-  if (floats > g.scratch_size) {
-    io_mem_free(g.scratch);
-    g.scratch = static_cast<float*>(io_mem_alloc(floats * sizeof(float)));
-    g.scratch_size = floats;
+float* scratch(Work& w, size_t floats) {
+  if (floats > w.scratch_size) {
+    io_mem_free(w.scratch);
+    w.scratch = static_cast<float*>(io_mem_alloc(floats * sizeof(float)));
+    w.scratch_size = floats;
   }
-  return g.scratch;
+  return w.scratch;
 }
 
 // --- four floats at a time ------------------------------------------------------
@@ -243,26 +260,26 @@ void trace(IMG* img, Rect clip, const dpoint* points, int count) {
 
 // --- the outside flooded away ---------------------------------------------------
 
-void push_seed(int& top, int x, int y) {
-  if (top == g.stack_size) {
-    int size = g.stack_size < 256 ? 256 : g.stack_size * 2;
-    g.stack = static_cast<int32_t*>(io_mem_realloc(g.stack, sizeof(int32_t) * 2 * static_cast<size_t>(size)));
-    g.stack_size = size;
+void push_seed(Work& w, int& top, int x, int y) {
+  if (top == w.stack_size) {
+    int size = w.stack_size < 256 ? 256 : w.stack_size * 2;
+    w.stack = static_cast<int32_t*>(io_mem_realloc(w.stack, sizeof(int32_t) * 2 * static_cast<size_t>(size)));
+    w.stack_size = size;
   }
-  g.stack[2 * top] = x;
-  g.stack[2 * top + 1] = y;
+  w.stack[2 * top] = x;
+  w.stack[2 * top + 1] = y;
   top++;
 }
 
 // Clears the 4-connected pixels of value 255 around (x, y) inside area, run by
 // run: a run is cleared, then the rows above and below are searched within its
 // span, each run of 255 found there becoming one seed.
-void flood_clear(IMG* img, Rect area, int x, int y) {
+void flood_clear(Work& w, IMG* img, Rect area, int x, int y) {
   int top = 0;
-  push_seed(top, x, y);
+  push_seed(w, top, x, y);
   while (top > 0) {
     top--;
-    int sx = g.stack[2 * top], sy = g.stack[2 * top + 1];
+    int sx = w.stack[2 * top], sy = w.stack[2 * top + 1];
     uint8_t* p = row(img, sy);
     if (p[sx] != 255) continue;
     int left = sx, right = sx;
@@ -274,7 +291,7 @@ void flood_clear(IMG* img, Rect area, int x, int y) {
       const uint8_t* q = row(img, ny);
       for (int nx = left; nx <= right; nx++) {
         if (q[nx] != 255) continue;
-        push_seed(top, nx, ny);
+        push_seed(w, top, nx, ny);
         while (nx <= right && q[nx] == 255) nx++;
       }
     }
@@ -301,18 +318,20 @@ int code_of_normal(double nx, double ny) {
 // Where the elevation step e (1 ... 15) begins, as the squared length of
 // (nx, ny): the raised elevation reaches 6 e - 3 degrees there. The steeper the
 // normal, the longer (nx, ny), so step e holds while the length stays below.
+// Made once, by whichever cutter comes first.
 const double* elevation_steps() {
-  static double steps[16];
-  static bool made = false;
-  if (!made) {
-    for (int e = 1; e <= 15; e++) {
-      double elevation = 90.0 * std::pow((6.0 * e - 3.0) / 90.0, 2.5) * kPi / 180.0;
-      double cot = std::cos(elevation) / std::sin(elevation);
-      steps[e] = cot * cot;
+  struct Steps {
+    double at[16];
+    Steps() : at{} {
+      for (int e = 1; e <= 15; e++) {
+        double elevation = 90.0 * std::pow((6.0 * e - 3.0) / 90.0, 2.5) * kPi / 180.0;
+        double cot = std::cos(elevation) / std::sin(elevation);
+        at[e] = cot * cot;
+      }
     }
-    made = true;
-  }
-  return steps;
+  };
+  static const Steps steps;
+  return steps.at;
 }
 
 // The same code by a quicker road: the elevation step from the squared length
@@ -340,9 +359,17 @@ int quick_code_of_normal(double nx, double ny, bool* near_step) {
   return (a << 4) | (e ^ 15);
 }
 
-int normal_code(int gv, int l, int u, int r, int d) {
+int normal_code(Work& w, int gv, int l, int u, int r, int d) {
   if (l - gv == 0 && gv - u == 0) return 0;
-  uint16_t& entry = g.normals[(l - r + 255) * kDiffSpan + (d - u + 255)];
+  // A row of the table is made unknown the first time it is needed: a cut
+  // meets few of the differences, and clearing all of them costs more.
+  int at = l - r + 255;
+  uint16_t* row_of = w.normals + at * kDiffSpan;
+  if (!w.normal_rows[at]) {
+    std::fill(row_of, row_of + kDiffSpan, kNormalUnknown);
+    w.normal_rows[at] = true;
+  }
+  uint16_t& entry = row_of[d - u + 255];
   if (entry == kNormalUnknown) {
     int code = cut_quick_normal_code(g.slope, l - r, d - u);
     entry = static_cast<uint16_t>(code < 0 ? kNormalExact : code);
@@ -353,16 +380,16 @@ int normal_code(int gv, int l, int u, int r, int d) {
 
 // Mask words of the box: coverage from the outline image, normal codes from the
 // bevel height field in the blur image.
-void mask_words(IMG* m, Rect box) {
-  const IMG* h = g.blur;
+void mask_words(Work& wk, IMG* m, Rect box) {
+  const IMG* h = wk.blur;
   int w = h->width, hh = h->height;
   // A box in the corner of the work image has no neighbours there: it stays flat.
   bool flat = box.x0 == 0 && box.y0 == 0;
   for (int y = box.y0; y < box.y1; y++) {
-    const uint8_t* cover = row(g.outline, y);
-    const uint8_t* hr = row(g.blur, y);
-    const uint8_t* up = y > 0 ? row(g.blur, y - 1) : nullptr;
-    const uint8_t* down = y + 1 < hh ? row(g.blur, y + 1) : nullptr;
+    const uint8_t* cover = row(wk.outline, y);
+    const uint8_t* hr = row(wk.blur, y);
+    const uint8_t* up = y > 0 ? row(wk.blur, y - 1) : nullptr;
+    const uint8_t* down = y + 1 < hh ? row(wk.blur, y + 1) : nullptr;
     uint8_t* out = img_pixels(m) + static_cast<ptrdiff_t>(y - box.y0) * m->pitch;
     for (int x = box.x0; x < box.x1; x++) {
       int a = cover[x];
@@ -375,7 +402,7 @@ void mask_words(IMG* m, Rect box) {
           int u = up != nullptr ? up[x] : 0;
           int r = x + 1 < w ? hr[x + 1] : 0;
           int d = down != nullptr ? down[x] : 0;
-          n = normal_code(gv, l, u, r, d);
+          n = normal_code(wk, gv, l, u, r, d);
         }
         word = (a == 255 && n == 0) ? MASK_FLAT : ((a >> 3) | (n << 5));
       }
@@ -397,23 +424,25 @@ IMG* copy_out(IMG* src, Rect r) {
 }
 
 // Blurs the outline into the blur image over box grown by the kernel's reach.
-void blur_outline(Rect box, double sigma) {
-  fill_rect(g.blur, g.blur_area, 0);
-  Rect area = grow(box, pix_blur_kernel(sigma, nullptr) + 1, g.blur);
+void blur_with(Work& w, img_view* view, double sigma);
+
+void blur_outline(Work& w, Rect box, double sigma) {
+  fill_rect(w.blur, w.blur_area, 0);
+  Rect area = grow(box, pix_blur_kernel(sigma, nullptr) + 1, w.blur);
   for (int y = area.y0; y < area.y1; y++)
-    std::memcpy(row(g.blur, y) + area.x0, row(g.outline, y) + area.x0,
+    std::memcpy(row(w.blur, y) + area.x0, row(w.outline, y) + area.x0,
                 static_cast<size_t>(area.x1 - area.x0));
-  g.blur_area = area;
+  w.blur_area = area;
   img_view v;
-  img_view_init(&v, g.blur, area.x0, area.y0);
+  img_view_init(&v, w.blur, area.x0, area.y0);
   v.width = area.x1 - area.x0;
   v.height = area.y1 - area.y0;
-  cut_blur(&v, sigma);
+  blur_with(w, &v, sigma);
 }
 
 // The work box of a shape: its control points with a margin, or the whole
 // work image when that does not fit inside.
-Rect shape_box(const dpoint* const* edges, const int* counts) {
+Rect shape_box(const Work& w, const dpoint* const* edges, const int* counts) {
   double minx = edges[0][0].x, maxx = minx, miny = edges[0][0].y, maxy = miny;
   for (int k = 0; k < 4; k++)
     for (int i = 0; i < counts[k]; i++) {
@@ -422,12 +451,12 @@ Rect shape_box(const dpoint* const* edges, const int* counts) {
       miny = std::min(miny, edges[k][i].y);
       maxy = std::max(maxy, edges[k][i].y);
     }
-  int size = g.outline->width;
+  int size = w.outline->width;
   // Far outside the image (or not a number) is as good as the whole image.
-  if (!(minx > -size && maxx < 2.0 * size && miny > -size && maxy < 2.0 * size)) return whole(g.outline);
+  if (!(minx > -size && maxx < 2.0 * size && miny > -size && maxy < 2.0 * size)) return whole(w.outline);
   Rect r{floor_int(minx) - kBoxMargin, floor_int(miny) - kBoxMargin, floor_int(maxx) + kBoxMargin + 1,
          floor_int(maxy) + kBoxMargin + 1};
-  if (r.x0 < 0 || r.y0 < 0 || r.x1 > size || r.y1 > size) return whole(g.outline);
+  if (r.x0 < 0 || r.y0 < 0 || r.x1 > size || r.y1 > size) return whole(w.outline);
   return r;
 }
 
@@ -438,6 +467,8 @@ Rect shape_box(const dpoint* const* edges, const int* counts) {
 void cut_set_progress(const cut_progress* progress) {
   g.progress = progress != nullptr ? *progress : cut_progress{};
 }
+
+void cut_set_cutters(int count) { g.cutters = std::clamp(count, 0, kMaxCutters); }
 
 const cut_constants* cut_get_constants() { return &g.constants; }
 
@@ -556,7 +587,9 @@ int cut_quick_normal_code(double k, int l_minus_r, int d_minus_u) {
   return near_step ? -1 : code;
 }
 
-void cut_blur(img_view* view, double sigma) {
+namespace {
+
+void blur_with(Work& wk, img_view* view, double sigma) {
   int w = view->width, h = view->height;
   if (w <= 0 || h <= 0) return;
   int r = pix_blur_kernel(sigma, nullptr);
@@ -586,7 +619,7 @@ void cut_blur(img_view* view, double sigma) {
   int groups = (w + 3) / 4, w4 = 4 * groups;
   size_t plane = static_cast<size_t>(w4) * h;
   size_t line = static_cast<size_t>(w4) + 2 * static_cast<size_t>(r) + 4;
-  float* in = scratch(2 * plane + w4 + line + 4 * static_cast<size_t>(h));
+  float* in = scratch(wk, 2 * plane + w4 + line + 4 * static_cast<size_t>(h));
   float* mid = in + plane;
   float* acc = mid + plane;
   float* ext = acc + w4;
@@ -666,57 +699,48 @@ void cut_blur(img_view* view, double sigma) {
   if (kernel != kernel_stack) io_mem_free(kernel);
 }
 
-void cut_setup(int size) {
-  assert(size >= 1);
-  cut_done();
-  int s = std::min(size, 150);
-  cut_constants& c = g.constants;
-  c.work_size = 4 * size;
-  c.offset = 3 * size / 2;
-  c.shadow_sigma = 0.05 * s;
-  c.bevel_sigma = std::max(s / 90.0, 0.5);
-  c.bevel_depth = s < 100 ? s / 30.0 : static_cast<double>(s) * s / 2250.0;
-  c.lift = std::max(static_cast<int>(std::floor(s / 21.0 + 0.5)), 1);
-  g.lift = c.lift;
-  g.slope = c.bevel_depth / 127.0;
-  for (int v = 0; v < 256; v++) g.shadow_scale[v] = static_cast<uint8_t>(v * kShadowScale / 255);
-  g.outline = img_new(c.work_size, c.work_size, IMG_8BIT);
-  g.blur = img_new(c.work_size, c.work_size, IMG_8BIT);
-  img_fill(g.outline, 0);
-  img_fill(g.blur, 0);
-  g.outline_area = g.blur_area = Rect{0, 0, 0, 0};
-  g.normals = static_cast<uint16_t*>(io_mem_alloc(sizeof(uint16_t) * kDiffSpan * kDiffSpan));
-  std::memset(g.normals, 0xFF, sizeof(uint16_t) * kDiffSpan * kDiffSpan);
+}  // namespace
+
+void cut_blur(img_view* view, double sigma) { blur_with(g.work[0], view, sigma); }
+
+namespace {
+
+// Gives a cutter its work images (zero) and its table of normal codes.
+void work_setup(Work& w) {
+  int size = g.constants.work_size;
+  w.outline = img_new(size, size, IMG_8BIT);
+  w.blur = img_new(size, size, IMG_8BIT);
+  img_fill(w.outline, 0);
+  img_fill(w.blur, 0);
+  w.outline_area = w.blur_area = Rect{0, 0, 0, 0};
+  w.normals = static_cast<uint16_t*>(io_mem_alloc(sizeof(uint16_t) * kDiffSpan * kDiffSpan));
+  w.normal_rows = static_cast<bool*>(io_mem_alloc(sizeof(bool) * kDiffSpan));
+  std::fill(w.normal_rows, w.normal_rows + kDiffSpan, false);
 }
 
-void cut_done() {
-  img_free(g.outline);
-  img_free(g.blur);
-  io_mem_free(g.normals);
-  io_mem_free(g.stack);
-  io_mem_free(g.scratch);
-  g.outline = g.blur = nullptr;
-  g.normals = nullptr;
-  g.stack = nullptr;
-  g.stack_size = 0;
-  g.scratch = nullptr;
-  g.scratch_size = 0;
+void work_done(Work& w) {
+  img_free(w.outline);
+  img_free(w.blur);
+  io_mem_free(w.normals);
+  io_mem_free(w.normal_rows);
+  io_mem_free(w.stack);
+  io_mem_free(w.scratch);
+  w = Work{};
 }
 
-void cut_shape(const shape_key* key) {
-  if (g.outline == nullptr) io_fatal("cut_shape: no cut_setup");
-  if (g.shapes_cut >= g.shape_count) io_fatal("cut_shape: shape table is full");
+// Rasterises one outline into shape with the cutter w. The bytes depend on
+// the key and the piece size alone, whichever cutter makes them.
+void cut_into(Work& w, const shape_key* key, piece_shape& shape) {
   const int off = g.constants.offset;
-  IMG* outline = g.outline;
+  IMG* outline = w.outline;
 
   // The four edges placed clockwise from corner to corner.
   dpoint placed[4][MAX_CONTROLPOINTS];
   const dpoint* edges[4];
   int counts[4];
   for (int k = 0; k < 4; k++) {
-    dpoint* points;
-    curve_get(key->types[k] & 0xFF, &points, &counts[k]);
-    std::memcpy(placed[k], points, sizeof(dpoint) * static_cast<size_t>(counts[k]));
+    // Copied straight into this cutter's own points: other cutters read the curves meanwhile.
+    curve_copy(key->types[k] & 0xFF, placed[k], &counts[k]);
     int n = (k + 1) % 4;
     curve_place(placed[k], counts[k], key->corners[2 * k] + off, key->corners[2 * k + 1] + off,
                 key->corners[2 * n] + off, key->corners[2 * n + 1] + off);
@@ -725,12 +749,12 @@ void cut_shape(const shape_key* key) {
 
   // Outline: untouched pixels 255, traced pixels their coverage, then the
   // outside cleared from the box's corner, which joins the work image's outside.
-  fill_rect(outline, g.outline_area, 0);
-  Rect box = shape_box(edges, counts);
+  fill_rect(outline, w.outline_area, 0);
+  Rect box = shape_box(w, edges, counts);
   fill_rect(outline, box, 255);
-  g.outline_area = box;
+  w.outline_area = box;
   for (int k = 0; k < 4; k++) trace(outline, box, edges[k], counts[k]);
-  if (row(outline, box.y0)[box.x0] == 255) flood_clear(outline, box, box.x0, box.y0);
+  if (row(outline, box.y0)[box.x0] == 255) flood_clear(w, outline, box, box.x0, box.y0);
 
   // Straight axis-aligned edges end exactly on the grid line, without anti-aliasing.
   for (int k = 0; k < 4; k++) {
@@ -758,32 +782,107 @@ void cut_shape(const shape_key* key) {
   if (!bbox_in(outline, box, &cover)) {
     cover = whole(outline);
     img_fill(outline, 255);
-    g.outline_area = cover;
+    w.outline_area = cover;
   }
-  piece_shape& shape = g.shapes[g.shapes_cut];
   shape.mask_dx = cover.x0 - off;
   shape.mask_dy = cover.y0 - off;
 
   // Drop shadow: the outline blurred and darkened to 75 %.
-  blur_outline(cover, g.constants.shadow_sigma);
-  for (int y = g.blur_area.y0; y < g.blur_area.y1; y++) {
-    uint8_t* p = row(g.blur, y);
-    for (int x = g.blur_area.x0; x < g.blur_area.x1; x++) p[x] = g.shadow_scale[p[x]];
+  blur_outline(w, cover, g.constants.shadow_sigma);
+  for (int y = w.blur_area.y0; y < w.blur_area.y1; y++) {
+    uint8_t* p = row(w.blur, y);
+    for (int x = w.blur_area.x0; x < w.blur_area.x1; x++) p[x] = g.shadow_scale[p[x]];
   }
   Rect shadow;
-  if (!bbox_in(g.blur, g.blur_area, &shadow)) {
-    shadow = whole(g.blur);
-    img_fill(g.blur, 255);
-    g.blur_area = shadow;
+  if (!bbox_in(w.blur, w.blur_area, &shadow)) {
+    shadow = whole(w.blur);
+    img_fill(w.blur, 255);
+    w.blur_area = shadow;
   }
-  shape.shadow = copy_out(g.blur, shadow);
+  shape.shadow = copy_out(w.blur, shadow);
   shape.shadow_dx = shadow.x0 - off - shape.mask_dx;
   shape.shadow_dy = shadow.y0 - off - shape.mask_dy;
 
   // Bevel: the outline blurred a little is a height field; its slopes give normals.
-  blur_outline(cover, g.constants.bevel_sigma);
+  blur_outline(w, cover, g.constants.bevel_sigma);
   shape.mask = img_new(cover.x1 - cover.x0, cover.y1 - cover.y0, IMG_16BIT);
-  mask_words(shape.mask, cover);
+  mask_words(w, shape.mask, cover);
+}
+
+// The cutters at work on one table of outlines: each takes the next outline
+// not yet taken until none is left. Which cutter cuts which outline changes
+// nothing of the result, as every outline has its own place in the table.
+struct Crew {
+  const shape_key* keys;
+  int count;
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+};
+
+void crew_work(Crew& crew, Work& w) {
+  for (;;) {
+    int k = crew.next.fetch_add(1, std::memory_order_relaxed);
+    if (k >= crew.count) return;
+    cut_into(w, &crew.keys[k], g.shapes[g.shapes_cut + k]);
+    crew.done.fetch_add(1, std::memory_order_release);
+  }
+}
+
+// How many cutters share count outlines: one per core, while each has some to cut.
+int cutters_for(int count) {
+  int cores = g.cutters > 0 ? g.cutters : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(std::min(cores, count / kShapesPerCutter), 1, kMaxCutters);
+}
+
+// Cuts count outlines into the next free shapes, the helpers' threads beside
+// this one; this thread steps the progress panel between its own outlines.
+void cut_all(const shape_key* keys, int count) {
+  Crew crew;
+  crew.keys = keys;
+  crew.count = count;
+  int cutters = cutters_for(count);
+  for (int c = 1; c < cutters; c++) work_setup(g.work[c]);
+  std::thread helpers[kMaxCutters];
+  for (int c = 1; c < cutters; c++) helpers[c] = std::thread(crew_work, std::ref(crew), std::ref(g.work[c]));
+  for (;;) {
+    int k = crew.next.fetch_add(1, std::memory_order_relaxed);
+    if (k >= count) break;
+    if (g.progress.step != nullptr) g.progress.step(CUT_PROGRESS_TEXT, crew.done.load(std::memory_order_acquire));
+    cut_into(g.work[0], &keys[k], g.shapes[g.shapes_cut + k]);
+    crew.done.fetch_add(1, std::memory_order_release);
+  }
+  for (int c = 1; c < cutters; c++) helpers[c].join();
+  for (int c = 1; c < cutters; c++) work_done(g.work[c]);
+  g.shapes_cut += count;
+}
+
+}  // namespace
+
+void cut_setup(int size) {
+  assert(size >= 1);
+  cut_done();
+  int s = std::min(size, 150);
+  cut_constants& c = g.constants;
+  c.work_size = 4 * size;
+  c.offset = 3 * size / 2;
+  c.shadow_sigma = 0.05 * s;
+  c.bevel_sigma = std::max(s / 90.0, 0.5);
+  c.bevel_depth = s < 100 ? s / 30.0 : static_cast<double>(s) * s / 2250.0;
+  c.lift = std::max(static_cast<int>(std::floor(s / 21.0 + 0.5)), 1);
+  g.lift = c.lift;
+  g.slope = c.bevel_depth / 127.0;
+  for (int v = 0; v < 256; v++) g.shadow_scale[v] = static_cast<uint8_t>(v * kShadowScale / 255);
+  work_setup(g.work[0]);
+}
+
+void cut_done() {
+  for (Work& w : g.work) work_done(w);
+}
+
+void cut_shape(const shape_key* key) {
+  if (g.work[0].outline == nullptr) io_fatal("cut_shape: no cut_setup");
+  if (g.shapes_cut >= g.shape_count) io_fatal("cut_shape: shape table is full");
+  cut_into(g.work[0], key, g.shapes[g.shapes_cut]);
   g.shapes_cut++;
 }
 
@@ -843,10 +942,7 @@ void cut_pieces() {
   shape_table_alloc(key_count);
   if (key_count > 0) cut_setup(desc->piece_size);
   if (g.progress.begin != nullptr) g.progress.begin(key_count);
-  for (int k = 0; k < key_count; k++) {
-    if (g.progress.step != nullptr) g.progress.step(CUT_PROGRESS_TEXT, k);
-    cut_shape(&keys[k]);
-  }
+  if (key_count > 0) cut_all(keys, key_count);
   if (g.progress.step != nullptr) g.progress.step(CUT_PROGRESS_TEXT, key_count);
   if (g.progress.end != nullptr) g.progress.end();
   cut_done();

@@ -58,6 +58,10 @@ struct cut_constants {
 
 // Installs the progress calls cut_pieces makes (null: no progress shown).
 void cut_set_progress(const cut_progress* progress);
+// How many threads cut_pieces shares the outlines among, this one included:
+// 0 (the start) one per core, at most 8. The shapes are the same bytes however
+// many there are.
+void cut_set_cutters(int count);
 // Builds the shape table and the piece table from the current grid.
 void cut_pieces();
 // Makes the work images for piece size s and sets the constants.

@@ -544,7 +544,8 @@ int playroom_open(const char* name) {
     return 0;
   }
   // 2. The picture, which must be the size the box says.
-  g.image = pic_load_img(PLAYROOM_PICTURE_FILE);
+  g.image = g.hooks.take_picture != nullptr ? g.hooks.take_picture() : nullptr;
+  if (g.image == nullptr) g.image = pic_load_img(PLAYROOM_PICTURE_FILE);
   if (g.image != nullptr && g.image->format != IMG_24BIT) {
     IMG* converted = img_new(g.image->width, g.image->height, IMG_24BIT);
     img_convert(converted, g.image);

@@ -43,6 +43,9 @@ struct playroom_hooks {
   // Opens the help at a request (a context number); 1 when the browser was
   // asked. Null opens the game's own help file.
   int (*help)(int request);
+  // The picture read_box has just decoded, handed over as a 24-bit image so
+  // that it is not decoded twice; null: the play room decodes the file.
+  IMG* (*take_picture)();
 };
 
 // Installs the calls of the rooms above (null: none).

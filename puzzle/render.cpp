@@ -5,8 +5,9 @@
 // the picture, leave the table alone, or blend a lit picture pixel by coverage.
 // Lighting is one table look-up of the bevel's normal code, offset by the
 // piece's turn so that the light stays where it is while the piece turns.
-// A piece resting at a right angle is drawn from its sprite instead: the same
-// pixels worked out once, so that a repaint copies most of them.
+// A piece resting at a right angle is drawn from its sprite instead, from the
+// second time it is drawn so: the same pixels worked out once, so that a
+// repaint copies most of them.
 #include "puzzle/render.h"
 
 #include <algorithm>
@@ -67,8 +68,12 @@ struct Clip {
 // the table) of every edge pixel, with each edge pixel's coverage. Opaque
 // runs are then one copy and edge pixels one blend with the table. Kept per
 // piece until its angle, selection, shape or place in the picture changes.
+// A piece is drawn from its mask the first time it rests in a pose, and its
+// sprite made when it is drawn so again: the first frame of a new puzzle
+// draws every piece once, and making all the sprites then would cost it more
+// than drawing the pieces does.
 struct Sprite {
-  const IMG* mask;  // what it was made from
+  const IMG* mask;  // what it was made from, or the pose it was last drawn in without one
   int angle, selected, pic_x, pic_y;
   int dx, dy;  // its top-left pixel relative to the mask's top-left corner on the screen
   int width, height;
@@ -682,9 +687,20 @@ const Sprite* sprite_of(const piece& p, const IMG* mask) {
   }
   Sprite& sp = g.sprites[(at - first) / sizeof(piece)];
   int selected = p.selected != 0;
-  if (sp.block != nullptr && sp.mask == mask && sp.angle == p.angle && sp.selected == selected &&
-      sp.pic_x == p.pic_x && sp.pic_y == p.pic_y)
-    return &sp;
+  bool same = sp.mask == mask && sp.angle == p.angle && sp.selected == selected && sp.pic_x == p.pic_x &&
+              sp.pic_y == p.pic_y;
+  if (same && sp.block != nullptr) return &sp;
+  if (!same) {
+    // A new pose: drawn from the mask this once, remembered for the next time.
+    io_mem_free(sp.block);
+    sp.block = nullptr;
+    sp.mask = mask;
+    sp.angle = p.angle;
+    sp.selected = selected;
+    sp.pic_x = p.pic_x;
+    sp.pic_y = p.pic_y;
+    return nullptr;
+  }
   bool made = selected ? make_sprite<true>(sp, p, mask) : make_sprite<false>(sp, p, mask);
   return made ? &sp : nullptr;
 }

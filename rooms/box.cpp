@@ -26,6 +26,7 @@ constexpr std::array<int32_t, 14> kFieldTags = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1
 
 struct State {
   char dir[IO_PATH_SIZE] = "puzzles";
+  IMG* picture = nullptr;  // decoded by the last box_read that was asked to keep it
 };
 State g;
 
@@ -71,13 +72,24 @@ bool copy_out(FILE* box, const Chunk& c, const char* path) {
   return ok;
 }
 
-// The extracted picture must decode as a JPEG of the size the description gives.
-bool picture_decodes(const char* path, const puzzle_desc* d) {
+// The extracted picture must decode as a JPEG of the size the description
+// gives. A colour picture decoded for keep stays there as a 24-bit image, so
+// that whoever plays the box need not decode it a second time.
+bool picture_decodes(const char* path, const puzzle_desc* d, IMG** keep) {
   FILE* f = io_fopen(path, "rb");
   if (f == nullptr) return false;
   int w = 0, h = 0, format = 0;
   bool ok = jpg_read_header(f, &w, &h, &format) && w == d->pic_width && h == d->pic_height;
-  if (ok) {
+  if (ok && keep != nullptr && format == IMG_24BIT) {
+    IMG* img = img_new(w, h, IMG_24BIT);
+    img_view view;
+    img_view_init(&view, img, 0, 0);
+    ok = jpg_read(f, &view) != 0;
+    if (ok)
+      *keep = img;
+    else
+      img_free(img);
+  } else if (ok) {
     img_view* buffer = pix_new(w, h, format);
     ok = buffer != nullptr && jpg_read(f, buffer);
     pix_free(buffer);
@@ -142,7 +154,15 @@ int box_desc_ok(const puzzle_desc* d) {
   return static_cast<int64_t>(d->pic_width / s) * (d->pic_height / s) <= LAYOUT_MAX_PIECES;
 }
 
+IMG* box_take_picture() {
+  IMG* picture = g.picture;
+  g.picture = nullptr;
+  return picture;
+}
+
 int box_read(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc, int parts) {
+  img_free(g.picture);
+  g.picture = nullptr;
   std::memset(desc, 0, sizeof *desc);
   std::memset(id, 0, sizeof(int32_t) * PUZZLE_ID_WORDS);
   // A part the box does not carry must not be found from an earlier box.
@@ -183,8 +203,11 @@ int box_read(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc, i
     ok = found[k].offset >= 0 && copy_out(f, found[k], kParts[k].file);
   }
   io_fclose(f);
-  if (ok && (wanted & BOX_PART_PICTURE)) ok = picture_decodes(BOX_PICTURE_FILE, desc);
+  if (ok && (wanted & BOX_PART_PICTURE))
+    ok = picture_decodes(BOX_PICTURE_FILE, desc, (parts & BOX_PART_KEEP_PICTURE) ? &g.picture : nullptr);
   if (!ok) {
+    img_free(g.picture);
+    g.picture = nullptr;
     log_message("box_read: %s is not a usable box\n", path);
     box_delete_temp();
     return 0;

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+struct IMG;
+
 #include "puzzle/model.h"
 #include "puzzle/save.h"
 
@@ -36,6 +38,7 @@ enum : int {
   BOX_PART_TEXT = 2,
   BOX_PART_MUSIC = 4,
   BOX_PART_ADDRESS = 8,
+  BOX_PART_KEEP_PICTURE = 16,  // with the picture: keeps it decoded for box_take_picture
 };
 
 // The working files of the parts.
@@ -62,6 +65,10 @@ int box_file_name(const char* typed, char* out, int size);
 // part whose flag is clear is not extracted). 1 when all went well and the
 // description can be played (or is a link); on failure every working file is deleted.
 int box_read(const char* name, int32_t id[PUZZLE_ID_WORDS], puzzle_desc* desc, int parts);
+// The colour picture the last box_read decoded while checking the box, asked
+// for with BOX_PART_KEEP_PICTURE: a 24-bit image the caller now owns, or null
+// (a grey picture, or none kept). The next box_read drops one not taken.
+IMG* box_take_picture();
 // Writes a box from the description and the working files, replacing an old
 // box of that name only once complete; 1 on success.
 int box_write(const char* name, const int32_t id[PUZZLE_ID_WORDS], const puzzle_desc* desc);

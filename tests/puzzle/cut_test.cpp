@@ -492,6 +492,55 @@ TEST_F(Cut, ShapesAreThoseOfThePlainCutter) {
   }
 }
 
+// The outlines shared among several cutters, each on a thread of its own,
+// come out as the very bytes one cutter makes, in the same places of the
+// table, whichever cutter took which outline; with progress shown on the way,
+// its last step the whole count, and every block given back (the fixture).
+TEST_F(Cut, SharedCutIsTheOneCutterCut) {
+  struct Shape {
+    int32_t offsets[4];
+    std::vector<uint16_t> mask;
+    std::vector<uint8_t> shadow;
+    int mw, sw;
+    bool operator==(const Shape& o) const {
+      return std::equal(offsets, offsets + 4, o.offsets) && mask == o.mask && shadow == o.shadow && mw == o.mw &&
+             sw == o.sw;
+    }
+  };
+  auto table = [] {
+    std::vector<Shape> out;
+    for (int i = 0; i < shape_count(); i++) {
+      const piece_shape& s = shape_table()[i];
+      Shape c{{s.mask_dx, s.mask_dy, s.shadow_dx, s.shadow_dy}, {}, {}, s.mask->width, s.shadow->width};
+      for (int y = 0; y < s.mask->height; y++)
+        for (int x = 0; x < s.mask->width; x++) c.mask.push_back(word(s.mask, x, y));
+      for (int y = 0; y < s.shadow->height; y++)
+        for (int x = 0; x < s.shadow->width; x++) c.shadow.push_back(img_pixels(s.shadow)[y * s.shadow->pitch + x]);
+      out.push_back(std::move(c));
+    }
+    return out;
+  };
+  static int last_step;
+  cut_progress hooks{nullptr, [](int, int value) { last_step = value; }, nullptr};
+  cut_set_progress(&hooks);
+  const puzzle_desc d = describe(520, 390, 21, 40, 3);
+  cut_set_cutters(1);
+  cut(d);
+  const std::vector<Shape> alone = table();
+  ASSERT_GT(alone.size(), 300u);
+  for (int cutters : {2, 3, 8, 0}) {
+    cut_set_cutters(cutters);
+    last_step = -1;
+    layout_free();
+    cut(d);
+    EXPECT_EQ(last_step, shape_count()) << cutters << " cutters";
+    std::vector<Shape> shared = table();
+    ASSERT_EQ(shared.size(), alone.size()) << cutters << " cutters";
+    for (size_t i = 0; i < alone.size(); i++) EXPECT_TRUE(shared[i] == alone[i]) << cutters << " cutters, shape " << i;
+  }
+  cut_set_cutters(0);
+}
+
 // Every mask word and shadow byte of a small jittered puzzle. A cut cache
 // written by an earlier build must stay good: change this only with the cache
 // version.

@@ -198,9 +198,10 @@ TEST_F(Spans, BackwardsAndClippedSpans) {
 class Pieces : public Table {};
 
 // Pieces at right angles take short cuts: whole-pixel steps in the span
-// routines, and a piece drawn mask row by mask row from runs of alike words.
-// Each must put down exactly the pixels of fixed-point stepping, lit and
-// selected pieces and shadows alike.
+// routines, and a piece drawn mask row by mask row, the first time in a pose,
+// and from its sprite of runs of alike words from the second time on. Each
+// must put down exactly the pixels of fixed-point stepping, lit and selected
+// pieces and shadows alike.
 TEST_F(Pieces, RightAngleShortCutsLandWhereFixedPointStepsDo) {
   make_puzzle(256, 192, 64, 2);
   piece& p = at(5);
@@ -224,9 +225,9 @@ TEST_F(Pieces, RightAngleShortCutsLandWhereFixedPointStepsDo) {
       p.selected = selected;
       piece_update_rects(&p);
       for (int which = 0; which < 2; which++) {
-        std::vector<uint8_t> frames[3];
-        int64_t short_cuts[3] = {};  // spans drawn with whole-pixel steps, by way
-        for (int way = 0; way < 3; way++) {
+        std::vector<uint8_t> frames[4];
+        int64_t short_cuts[4] = {};  // spans drawn with whole-pixel steps, by way
+        for (int way = 0; way < 4; way++) {
           int64_t whole0, all0, whole1, all1;
           render_span_counts(&whole0, &all0);
           io_invalidate(0, 0, kW, kH);
@@ -258,6 +259,12 @@ TEST_F(Pieces, RightAngleShortCutsLandWhereFixedPointStepsDo) {
         EXPECT_EQ(short_cuts[0], 0) << what;
         EXPECT_GT(short_cuts[1], 20) << what << ": the whole-pixel routine drew the rows";
         EXPECT_TRUE(frames[0] == frames[2]) << what << ": mask rows";
+        EXPECT_TRUE(frames[0] == frames[3]) << what << ": drawn again, from the sprite";
+        // A piece is drawn from its mask the first time only.
+        if (which == 0) {
+          EXPECT_GT(short_cuts[2], 20) << what;
+          EXPECT_EQ(short_cuts[3], 0) << what;
+        }
         int changed = 0;
         for (int y = 0; y < kH; y++)
           for (int x = 0; x < kW; x++) changed += px(x, y) != 0x4080c0u;

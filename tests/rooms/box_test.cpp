@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "gfx/img.h"
 #include "gfx/picture.h"
 #include "puzzle/rtrand.h"
 #include "tests/rooms/fixture.h"
@@ -90,6 +91,37 @@ TEST_F(Box, ABoxReadsBackAsItWasWritten) {
     at += 8 + parts[k]->size();
   }
   EXPECT_EQ(at, b.size());
+}
+
+// Asked to keep it, the reader hands over the picture it decoded while
+// checking the box, the very pixels of the extracted file, once; otherwise,
+// or when the box is refused, there is none, and one not taken goes with the
+// next read (the fixture counts the blocks).
+TEST_F(Box, TheCheckedPictureIsKeptWhenAsked) {
+  make_parts();
+  const puzzle_desc d = full_desc();
+  ASSERT_EQ(box_write("Harbour", kId, &d), 1);
+  int32_t id[4];
+  puzzle_desc back;
+  ASSERT_EQ(box_read("Harbour", id, &back, BOX_PART_PICTURE | BOX_PART_KEEP_PICTURE), 1);
+  IMG* kept = box_take_picture();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(box_take_picture(), nullptr);
+  IMG* decoded = pic_load_img(BOX_PICTURE_FILE);
+  ASSERT_NE(decoded, nullptr);
+  ASSERT_EQ(kept->format, IMG_24BIT);
+  ASSERT_EQ(kept->width, decoded->width);
+  ASSERT_EQ(kept->height, decoded->height);
+  EXPECT_EQ(std::memcmp(img_pixels(kept), img_pixels(decoded), static_cast<size_t>(kept->pitch) * kept->height), 0);
+  img_free(kept);
+  img_free(decoded);
+
+  ASSERT_EQ(box_read("Harbour", id, &back, BOX_PART_PICTURE), 1);
+  EXPECT_EQ(box_take_picture(), nullptr);
+  ASSERT_EQ(box_read("Harbour", id, &back, BOX_PART_PICTURE | BOX_PART_KEEP_PICTURE), 1);
+  EXPECT_EQ(box_read("Nowhere", id, &back, BOX_PART_PICTURE | BOX_PART_KEEP_PICTURE), 0);
+  EXPECT_EQ(box_take_picture(), nullptr);
+  box_delete_temp();
 }
 
 TEST_F(Box, OnlyThePartsABoxCarriesAreWrittenAndExtracted) {
