@@ -34,6 +34,7 @@
 #include "io/video.h"
 #include "puzzle/curve.h"
 #include "puzzle/cut.h"
+#include "puzzle/cut_probe.h"
 #include "puzzle/model.h"
 #include "puzzle/render.h"
 #include "rooms/box.h"

@@ -58,16 +58,10 @@ struct cut_constants {
 
 // Installs the progress calls cut_pieces makes (null: no progress shown).
 void cut_set_progress(const cut_progress* progress);
-// How many threads cut_pieces shares the outlines among, this one included:
-// 0 (the start) one per core, at most 8. The shapes are the same bytes however
-// many there are.
-void cut_set_cutters(int count);
 // Builds the shape table and the piece table from the current grid.
 void cut_pieces();
 // Makes the work images for piece size s and sets the constants.
 void cut_setup(int size);
-// Rasterises one outline into the next free shape of the table.
-void cut_shape(const shape_key* key);
 // Frees the work images; the constants stay in force.
 void cut_done();
 // Height of a picked-up piece above the table (stored in the cut cache).
@@ -97,6 +91,3 @@ int cut_normal_code(double k, int g, int l, int u, int r, int d);
 // across a pixel from right to left and by d - u from top to bottom, with
 // slope scale k; -1 where the cutter computes the pixel's code in full.
 int cut_quick_normal_code(double k, int l_minus_r, int d_minus_u);
-// The Gaussian blur of pix_blur, with the same bytes as the result, made for
-// the mask-sized areas of a cut.
-void cut_blur(img_view* view, double sigma);
