@@ -50,12 +50,7 @@ uncovered=$(compare -metric AE -fuzz 8% -extract "$patch" "$out/create-empty.png
 [ "${uncovered%% *}" = 0 ] || fail "where the dialog stood the game's picture is not back ($uncovered pixels differ at $patch)"
 xdotool windowmove "$dialog" "$dx" "$dy"
 sleep 0.5
-xdotool windowfocus --sync "$dialog"
-xdotool key --window "$dialog" ctrl+l
-sleep 0.5
-xdotool type --window "$dialog" --delay 20 "$pictures/Summer Evening.jpg"
-sleep 0.5
-xdotool key --window "$dialog" Return
+choose_file "$pid" "$pictures/Summer Evening.jpg"
 sleep 3
 shot create-picture.png
 
