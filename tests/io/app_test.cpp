@@ -11,6 +11,7 @@
 #include "io/mem.h"
 #include "io/mem_probe.h"
 #include "io/video.h"
+#include "io/video_probe.h"
 
 namespace {
 
