@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/app_probe.h"
 #include "io/audio.h"
 #include "io/fbmouse.h"
 #include "io/instance.h"

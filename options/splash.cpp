@@ -178,6 +178,10 @@ int about_proc(int index, io_event* e) {
     case EV_MOUSE_MOVE:
       io_set_cursor(over_link(x, y) || over_web(x, y) ? kCursorLink : kCursorArrow);
       return 1;
+    case WE_MOUSE_ELSEWHERE:
+      // The mouse has left the window: the hand it may have shown goes with it.
+      io_set_cursor(kCursorArrow);
+      return 0;
     case EV_MOUSE_DOWN:
       if (over_link(x, y))
         window_end_modal(kOpenCredits, 0);
@@ -248,7 +252,9 @@ void splash_set_no_wait(int on) { g_no_wait = on != 0; }
 void about_show() {
   for (;;) {
     if (g.splash || !load_intro()) return;
-    if (g.about < 0) g.about = window_register(-1, TWS_MODAL | TWS_SHADOW, 0, 0, 1, 1, about_proc, nullptr);
+    if (g.about < 0)
+      g.about =
+          window_register(-1, TWS_MODAL | TWS_SHADOW | TWS_OUTSIDE_MOUSE, 0, 0, 1, 1, about_proc, nullptr);
     window_resize(g.about, g.intro.width, g.intro.height);
     const int result = window_focus_modal(g.about, nullptr);
     io_set_cursor(kCursorArrow);
