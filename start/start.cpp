@@ -18,12 +18,14 @@
 #include "data/pack.h"
 #include "data/place.h"
 #include "gfx/img.h"
+#include "gfx/imgfile.h"
 #include "gfx/picture.h"
 #include "gfx/shadow.h"
 #include "gfx/text.h"
 #include "io/app.h"
 #include "io/dialog.h"
 #include "io/fbmouse.h"
+#include "io/files.h"
 #include "io/gdi.h"
 #include "io/log.h"
 #include "io/mem.h"
@@ -103,7 +105,6 @@ void install_seams() {
   // JPEG files of the pack are decoded by the picture codecs.
   cache_set_jpeg_loader(jpg_loader);
   pix_set_error_hook(picture_error);
-  if (g.program->own[START_SEAMS].run != nullptr) g.program->own[START_SEAMS].run();
 }
 
 // The hooks taken out again, once the windows are gone and the sound is still.
@@ -194,6 +195,7 @@ constexpr Line kStartUp[] = {
     {"pack", open_pack, kShared},
     {"pixels", pix_init, kShared},
     {"seams", install_seams, kShared},
+    {nullptr, nullptr, START_SEAMS},
     {"icon", set_window_icon, kShared},
     {"screen size", screen_size_load, kShared},
     {"directories", make_dirs, kShared},
@@ -215,7 +217,7 @@ constexpr Line kStartUp[] = {
     {nullptr, nullptr, START_ROOMS},
 };
 // The first line after the pause.
-constexpr size_t kPause = 18;
+constexpr size_t kPause = 19;
 
 // --- the shut-down ------------------------------------------------------------------
 
