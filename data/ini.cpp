@@ -223,10 +223,25 @@ struct Builder {
 // Text up to the first line break: a value never splits a line in two.
 size_t one_line(const char* s) { return std::strcspn(s, "\r\n"); }
 
+// Whether the reader would give back other bytes than these: it trims blanks
+// and takes one pair of matching quotes off.
+bool needs_quotes(const char* value, size_t n) {
+  if (n == 0) return false;
+  if (is_blank(value[0]) || is_blank(value[n - 1])) return true;
+  return n >= 2 && (value[0] == '"' || value[0] == '\'') && value[n - 1] == value[0];
+}
+
+// A value that would not read back byte for byte goes in a pair of quotes,
+// which the reader takes off again; every other value is written as it is,
+// so the file stays as a player or another program would write it.
 void add_key_line(Builder& b, const char* key, const char* value) {
   b.add(key, one_line(key));
   b.add("=");
-  b.add(value, one_line(value));
+  size_t n = one_line(value);
+  bool quote = needs_quotes(value, n);
+  if (quote) b.add("\"");
+  b.add(value, n);
+  if (quote) b.add("\"");
 }
 
 // The new file text for one change; false when nothing changes.

@@ -4,6 +4,7 @@
 #include "io/app.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <signal.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr int kMaxHandlers = 16;
+constexpr int kMaxHeld = 16;
 constexpr uint32_t kInactiveWaitMs = 250;  // the instance socket is read this often when idle
 
 struct Handler {
@@ -51,6 +53,7 @@ struct State {
   bool left_down = false, right_down = false;
   int cursor_kind = 0;
   SDL_Cursor* cursors[3] = {};
+  bool own_cursor = false;  // the game's own cursor has its picture
   bool manual_clock = false;
   uint32_t manual_now = 0;
   int32_t expose[4] = {};
@@ -60,6 +63,8 @@ struct State {
   io_sdl_filter filter = nullptr;
   int minimize_count = 0;
   char start_dir[1024] = "";
+  SDL_Event held[kMaxHeld] = {};  // window news that came while a desktop dialog held the player
+  int nheld = 0;
 };
 State g;
 
@@ -429,16 +434,19 @@ void io_set_cursor(int kind) {
   apply_cursor();
 }
 
-void io_cursor_define(const uint8_t* bgra, int width, int height, int hot_x, int hot_y) {
-  if (!g.sdl_up || bgra == nullptr || width <= 0 || height <= 0) return;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bgra), width, height, 32,
-                                                      width * 4, SDL_PIXELFORMAT_BGRA32);
+void io_cursor_define(const uint8_t* rgba, int width, int height, int hot_x, int hot_y) {
+  if (!g.sdl_up || rgba == nullptr || width <= 0 || height <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_RGBA32);
   if (s == nullptr) return;
   if (g.cursors[2] != nullptr) SDL_FreeCursor(g.cursors[2]);
   g.cursors[2] = SDL_CreateColorCursor(s, hot_x, hot_y);
+  g.own_cursor = true;  // a driver without cursors (SDL's dummy) shows none of them
   SDL_FreeSurface(s);
   apply_cursor();
 }
+
+int io_cursor_current() { return g.cursor_kind == 2 && !g.own_cursor ? 0 : g.cursor_kind; }
 
 void io_app_raise() {
   if (g.window == nullptr) return;
@@ -460,6 +468,46 @@ int io_app_active() { return g.active ? 1 : 0; }
 const app_startup* io_app_startup() { return &g.startup; }
 const char* io_start_dir() { return g.start_dir; }
 SDL_Window* io_app_window() { return g.window; }
+
+unsigned long io_app_x11_window() {
+  if (g.window == nullptr) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(g.window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<unsigned long>(info.info.x11.window);
+#endif
+  return 0;
+}
+
+void io_app_hold() {
+  if (!g.sdl_up) return;
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      // The frame buffer as it stands: no frame of the game is drawn.
+      if (screen.buf == nullptr && screen.width > 0) {
+        io_video_begin_paint();
+        io_video_add_rect(0, 0, screen.width, screen.height);
+        io_video_end_paint();
+      }
+    } else if (g.nheld < kMaxHeld) {
+      g.held[g.nheld++] = e;
+    } else {
+      g.held[kMaxHeld - 1] = e;  // the latest news matters most
+    }
+  }
+  // Clicks and keys on the game's window while the dialog is up are not the game's.
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+  SDL_FlushEvents(SDL_FINGERDOWN, SDL_MULTIGESTURE);
+}
+
+void io_app_hold_end() {
+  for (int i = 0; i < g.nheld; i++) SDL_PushEvent(&g.held[i]);
+  g.nheld = 0;
+  io_clock_restart();
+}
 
 void io_app_add_handler(uint32_t sdl_type, io_sdl_handler fn) {
   for (int i = 0; i < g.nhandlers; i++) {

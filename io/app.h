@@ -70,8 +70,12 @@ int io_game_time();
 void io_kernel_result_set(uint32_t bits);
 // Cursor kinds: 0 arrow, 1 wait, 2 the game's own.
 void io_set_cursor(int kind);
-// Gives the game's own cursor its picture (32-bit BGRA rows, top-down).
-void io_cursor_define(const uint8_t* bgra, int width, int height, int hot_x, int hot_y);
+// Gives the game's own cursor its picture: red, green, blue and alpha bytes
+// (straight alpha), rows top first, and the hot spot.
+void io_cursor_define(const uint8_t* rgba, int width, int height, int hot_x, int hot_y);
+// The cursor kind in force: the kind asked for, or the arrow (0) while the
+// game's own cursor has no picture.
+int io_cursor_current();
 // Restores the game window and brings it to the front.
 void io_app_raise();
 // Asks the game to close, as the window's close button does.
@@ -87,6 +91,16 @@ const app_startup* io_app_startup();
 const char* io_start_dir();
 // The game window, for the platform layer's own services; null while closed.
 SDL_Window* io_app_window();
+// The game window's X11 id, 0 where the window is not an X11 window.
+unsigned long io_app_x11_window();
+// One pass while a desktop dialog holds the player (called over and over by
+// the dialog's own loop): an uncovered game window shows its last frame
+// again, input meant for the game is dropped, and nothing of the game runs.
+// The window's other news waits for io_app_hold_end.
+void io_app_hold();
+// The dialog has gone: the window's news is handed on, and the frame clock
+// goes on from now, so the time the dialog held is not played again.
+void io_app_hold_end();
 
 // Routes an SDL event type that the shell does not translate itself (music
 // end, text input, dropped files) to a module of the platform layer. The

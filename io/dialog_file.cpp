@@ -1,10 +1,16 @@
-// Open and save dialogs through GTK 3's native file chooser, which uses the
-// desktop portal where there is one. GTK is brought up on the first dialog and
-// never sets the process locale (the game's number formats stay "C").
+// Open and save dialogs through GTK 3's file chooser. The chooser stands over
+// the game's window as its dialog (the window manager keeps it there), and
+// while it is up the game's window shows its last frame whenever it is
+// uncovered, with nothing of the game running. GTK is brought up on the
+// first dialog and never sets the process locale (the game's number formats
+// stay "C").
 #include "io/dialog_file.h"
 
 #include <SDL.h>
 #include <gtk/gtk.h>
+#if defined(GDK_WINDOWING_X11)
+#include <gdk/gdkx.h>
+#endif
 #include <sys/stat.h>
 
 #include <cctype>
@@ -187,17 +193,66 @@ bool ask_replace(const char* path) {
   return SDL_ShowMessageBox(&box, &answer) == 0 && answer == 1;
 }
 
+// The game's window as the toolkit sees it, for the chooser to stand over;
+// null where the game or the toolkit is not on X11. The caller lets it go.
+GdkWindow* game_window() {
+#if defined(GDK_WINDOWING_X11)
+  unsigned long xid = io_app_x11_window();
+  GdkDisplay* display = gdk_display_get_default();
+  if (xid != 0 && display != nullptr && GDK_IS_X11_DISPLAY(display))
+    return gdk_x11_window_foreign_new_for_display(display, xid);
+#endif
+  return nullptr;
+}
+
+struct Answer {
+  int response = GTK_RESPONSE_NONE;
+  bool given = false;
+};
+
+void on_response(GtkDialog*, gint response, gpointer user) {
+  auto* a = static_cast<Answer*>(user);
+  a->response = response;
+  a->given = true;
+}
+
+// Shows the chooser over the game's window and waits for its answer; the
+// game's window is looked after meanwhile.
+int run_over_game(GtkWidget* d) {
+  gtk_widget_realize(d);
+  if (GdkWindow* parent = game_window()) {
+    gdk_window_set_transient_for(gtk_widget_get_window(d), parent);
+    g_object_unref(parent);
+  }
+  Answer a;
+  gulong handler = g_signal_connect(d, "response", G_CALLBACK(on_response), &a);
+  gtk_widget_show(d);
+  while (!a.given) {
+    bool busy = false;
+    while (!a.given && gtk_events_pending()) {
+      gtk_main_iteration_do(FALSE);
+      busy = true;
+    }
+    io_app_hold();
+    if (!a.given && !busy) g_usleep(5000);
+  }
+  g_signal_handler_disconnect(d, handler);
+  return a.response;
+}
+
 int run_chooser(bool save, const char* filter, const char* ext, char* path, int path_size, char* title,
                 int title_size) {
   char start[IO_PATH_SIZE + kExtMax];
   std::snprintf(start, sizeof start, "%s", path);
   for (;;) {
-    GtkFileChooserNative* d =
-        gtk_file_chooser_native_new(save ? "Save As" : "Open", nullptr,
-                                    save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-                                    save ? "_Save" : "_Open", "_Cancel");
+    GtkWidget* d = gtk_file_chooser_dialog_new(
+        save ? "Save As" : "Open", nullptr,
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+        save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(d), TRUE);
+    gtk_window_set_modal(GTK_WINDOW(d), TRUE);
+    gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
+    gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
     gtk_file_chooser_set_local_only(fc, TRUE);
     add_filters(fc, filter);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
@@ -212,15 +267,16 @@ int run_chooser(bool save, const char* filter, const char* ext, char* path, int 
     }
     char chosen[IO_PATH_SIZE + kExtMax] = "";
     bool too_long = false, extended = false;
-    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
+    if (run_over_game(d) == GTK_RESPONSE_ACCEPT) {
       if (gchar* name = gtk_file_chooser_get_filename(fc)) {
         too_long = !with_extension(name, save ? ext : "", chosen, sizeof chosen);
         extended = std::strcmp(name, chosen) != 0;
         g_free(name);
       }
     }
-    g_object_unref(d);
+    gtk_widget_destroy(d);
     gtk_settle();
+    io_app_hold_end();
     io_app_raise();  // the keyboard comes back to the game
     if (too_long) log_message("io_file_dialog: the chosen path is too long\n");
     if (chosen[0] == 0 || too_long) return 0;

@@ -3,7 +3,6 @@
 #include "io/fbmouse.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -52,17 +51,7 @@ F entry(const char* name) {
   return reinterpret_cast<F>(dlsym(g.lib, name));
 }
 
-void* native_window() {
-  SDL_Window* w = io_app_window();
-  if (w == nullptr) return nullptr;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(w, &info)) return nullptr;
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (info.subsystem == SDL_SYSWM_X11) return reinterpret_cast<void*>(info.info.x11.window);
-#endif
-  return nullptr;
-}
+void* native_window() { return reinterpret_cast<void*>(io_app_x11_window()); }
 
 }  // namespace
 

@@ -31,6 +31,18 @@ void strip_slash(char* p) {
   while (n > 1 && p[n - 1] == '/') p[--n] = 0;
 }
 
+// A path given relative to where the game was started is made absolute: the
+// game changes into its own directory, from where it would mean another place.
+bool make_absolute(char* p) {
+  if (p[0] == 0 || p[0] == '/') return true;
+  char cwd[kPathSize], full[kPathSize];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return false;
+  int n = std::snprintf(full, sizeof full, "%s%s%s", cwd, cwd[std::strlen(cwd) - 1] == '/' ? "" : "/", p);
+  if (n < 0 || n >= kPathSize) return false;
+  std::memcpy(p, full, static_cast<size_t>(n) + 1);
+  return true;
+}
+
 }  // namespace
 
 int io_mkdir_all(const char* path) {
@@ -61,7 +73,7 @@ int io_paths_init() {
     return 0;
   }
   strip_slash(g.game);
-  if (!io_mkdir_all(g.game)) return 0;
+  if (!make_absolute(g.game) || !io_mkdir_all(g.game)) return 0;
 
   g.data[0] = 0;
   const char* forced = std::getenv("VINDRAL_DATA_DIR");
@@ -80,6 +92,7 @@ int io_paths_init() {
     }
   }
   strip_slash(g.data);
+  if (!make_absolute(g.data)) g.data[0] = 0;
   return 1;
 }
 

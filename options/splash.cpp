@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -175,6 +174,10 @@ int about_proc(int index, io_event* e) {
     case EV_MOUSE_MOVE:
       io_set_cursor(over_link(x, y) || over_web(x, y) ? kCursorLink : kCursorArrow);
       return 1;
+    case WE_MOUSE_ELSEWHERE:
+      // The mouse has left the window: the hand it may have shown goes with it.
+      io_set_cursor(kCursorArrow);
+      return 0;
     case EV_MOUSE_DOWN:
       if (over_link(x, y))
         window_end_modal(kOpenCredits, 0);
@@ -221,8 +224,6 @@ void splash_set_text(const char* text) {
 
 void splash_wait(int min_ms) {
   if (!g.splash || io_clock_is_manual()) return;
-  // Test only: the save drill restarts the game hundreds of times.
-  if (std::getenv("VINDRAL_SAVE_DRILL") != nullptr) return;
   while (static_cast<int32_t>(io_now() - g.opened_at) < min_ms) {
     io_process_messages();
     std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
@@ -246,7 +247,9 @@ void splash_set_hook(void (*hook)(const char* text)) { g_hook = hook; }
 void about_show() {
   for (;;) {
     if (g.splash || !load_intro()) return;
-    if (g.about < 0) g.about = window_register(-1, TWS_MODAL | TWS_SHADOW, 0, 0, 1, 1, about_proc, nullptr);
+    if (g.about < 0)
+      g.about =
+          window_register(-1, TWS_MODAL | TWS_SHADOW | TWS_OUTSIDE_MOUSE, 0, 0, 1, 1, about_proc, nullptr);
     window_resize(g.about, g.intro.width, g.intro.height);
     const int result = window_focus_modal(g.about, nullptr);
     io_set_cursor(kCursorArrow);

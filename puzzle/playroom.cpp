@@ -108,6 +108,9 @@ struct State {
   int zoom = 0;
   save_header header{};
   uint32_t start = 0;  // io_now() when the puzzle was opened
+  // The game as last written: when, and a fingerprint of where everything lay.
+  uint32_t autosaved = 0;
+  uint64_t autosave_mark = 0;
   // The sparkle.
   int sparkle_file = -1;
   int sparkle = -1;
@@ -125,6 +128,47 @@ const cut_progress kCutProgress = {cut_begin, cut_step, cut_end};
 const table_hooks kTableHooks = {sparkle_start, sparkle_stop, playroom_finished};
 
 int32_t seconds_since_start() { return static_cast<int32_t>((io_now() - g.start) / 1000); }
+
+// Every place, turn, group and the stacking order, folded into one number
+// (FNV-1a): what the autosave compares to know whether anything moved.
+uint64_t table_mark() {
+  uint64_t h = 14695981039346656037ull;
+  auto fold = [&h](int32_t v) {
+    for (int k = 0; k < 4; k++) h = (h ^ static_cast<uint8_t>(v >> (8 * k))) * 1099511628211ull;
+  };
+  const piece* t = pieces();
+  for (int i = 0; i < piece_count(); i++) {
+    fold(t[i].x);
+    fold(t[i].y);
+    fold(t[i].angle);
+    fold(t[i].group);
+  }
+  for (const piece* p = zorder_bottom(); p != nullptr; p = p->above) fold(static_cast<int32_t>(p - t));
+  return h;
+}
+
+void autosave_reset() {
+  g.autosaved = io_now();
+  g.autosave_mark = table_mark();
+}
+
+// A game in play is written every PLAYROOM_AUTOSAVE_MS while anything has
+// moved since it was last written, carried pieces where the player holds them
+// (a resumed game puts them down there), so a crash or a power cut costs a
+// player at most that much of a sitting. An idle table writes nothing.
+void autosave() {
+  if (!g.open || g.keep_save || io_now() - g.autosaved < PLAYROOM_AUTOSAVE_MS) return;
+  g.autosaved = io_now();
+  const uint64_t mark = table_mark();
+  if (mark == g.autosave_mark) return;
+  save_header header = g.header;
+  if (connected_percent() < 100) header.elapsed += seconds_since_start();
+  header.percent = connected_percent();
+  if (save_write(g.name, g.id, &header))
+    g.autosave_mark = mark;
+  else
+    log_message("playroom: the game of %s could not be saved as it went\n", g.name);
+}
 
 bool help_barred() { return g.open && g.desc.no_help != 0 && connected_percent() < 100; }
 
@@ -553,8 +597,9 @@ int playroom_open(const char* name) {
   // 8. The ghost.
   int s = g.desc.piece_size;
   desktop_make_snapshot(g.image, g.margin_x, g.margin_y, s * g.columns, s * g.rows);
-  // 9. The timer.
+  // 9. The timer, and the game as it stands counts as written.
   g.start = io_now();
+  autosave_reset();
   // 10. The box's music.
   if (g.desc.has_music) io_midi_play(PLAYROOM_MUSIC_FILE, g.desc.music_param);
   // 11. A secret picture stays hidden.
@@ -610,7 +655,10 @@ int playroom_proc(int window, io_event* e) {
       pieces_draw_resting();
       return 0;
     case EV_TICK:
-      if (g.open) tick_pieces();
+      if (g.open) {
+        tick_pieces();
+        autosave();
+      }
       return 0;  // the sparkle overlay ticks too
     case EV_MOUSE_DOWN:
     case EV_MOUSE_UP:

@@ -15,6 +15,10 @@ struct IMG;
 
 // Zoom levels of the picture window: 0 shows 128 pixels wide, 4 the full width.
 constexpr int PLAYROOM_ZOOM_LEVELS = 5;
+// A game in play that has changed is written this often, so that no change
+// waits longer than twice this to reach the disk (a change just after a write
+// waits for the next one).
+constexpr uint32_t PLAYROOM_AUTOSAVE_MS = 30000;
 // Commands of the control panel, in the order of its buttons.
 enum : int {
   PLAYROOM_LOOSE = 0,    // select the loose pieces (R)

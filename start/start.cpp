@@ -50,6 +50,8 @@ namespace {
 
 constexpr const char* kSkin = "sfiles/skin.ini";
 constexpr const char* kLang = "sfiles/lang.ini";
+// Where the pointing hand's finger tip is in its picture.
+constexpr int kHandHotX = 11, kHandHotY = 2;
 
 // Scratch files left by the create room and the present builder, deleted at
 // every exit (the box reader's own go through box_delete_temp).
@@ -115,14 +117,16 @@ void remove_seams() {
   pix_set_error_hook(nullptr);
 }
 
-// The window's icon, the same picture the desktop shows for the game; an
-// unusable picture leaves the window without one.
-void set_window_icon() {
-  int index = dp_get_index("img/icon.img", 0);
-  if (index < 0) return;
+// A picture of the pack with its alpha (premultiplied blue, green, red) as
+// straight red, green, blue and alpha bytes, rows top first; null when the
+// member is missing or is no such picture.
+uint8_t* straight_rgba(const char* member, int* width, int* height) {
+  int index = dp_get_index(member, 0);
+  if (index < 0) return nullptr;
   auto* img = static_cast<IMG*>(dp_load(index));
+  uint8_t* rgba = nullptr;
   if (img != nullptr && img_check(img, dp_get_size(index)) && img->format == IMG_24BIT_ALPHA) {
-    auto* rgba = static_cast<uint8_t*>(io_mem_alloc(static_cast<size_t>(img->width) * img->height * 4));
+    rgba = static_cast<uint8_t*>(io_mem_alloc(static_cast<size_t>(img->width) * img->height * 4));
     const uint8_t* colour = img_pixels(img);
     const uint8_t* alpha = img_alpha(img);
     for (int y = 0; y < img->height; y++) {
@@ -131,15 +135,30 @@ void set_window_icon() {
         int a = alpha[static_cast<ptrdiff_t>(y) * img->alpha_pitch + x];
         uint8_t* out = rgba + (static_cast<size_t>(y) * img->width + x) * 4;
         // Premultiplied blue, green, red become straight red, green, blue.
-        for (int k = 0; k < 3; k++)
-          out[k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255, c[2 - k] * 255 / a));
+        for (int k = 0; k < 3; k++) out[k] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255, c[2 - k] * 255 / a));
         out[3] = static_cast<uint8_t>(a);
       }
     }
-    io_video_set_icon(rgba, img->width, img->height);
-    io_mem_free(rgba);
+    *width = img->width;
+    *height = img->height;
   }
   io_mem_free(img);
+  return rgba;
+}
+
+// The window's icon, the same picture the desktop shows for the game, and
+// the pointing hand over links; an unusable picture leaves the window
+// without an icon, and the hand falls back to the arrow.
+void set_window_pictures() {
+  int w = 0, h = 0;
+  if (uint8_t* icon = straight_rgba("img/icon.img", &w, &h)) {
+    io_video_set_icon(icon, w, h);
+    io_mem_free(icon);
+  }
+  if (uint8_t* hand = straight_rgba("img/cursor.img", &w, &h)) {
+    io_cursor_define(hand, w, h, kHandHotX, kHandHotY);
+    io_mem_free(hand);
+  }
 }
 
 void make_dir(const char* path) {
@@ -196,7 +215,7 @@ constexpr Line kStartUp[] = {
     {"pixels", pix_init, kShared},
     {"seams", install_seams, kShared},
     {nullptr, nullptr, START_SEAMS},
-    {"icon", set_window_icon, kShared},
+    {"window pictures", set_window_pictures, kShared},
     {"screen size", screen_size_load, kShared},
     {"directories", make_dirs, kShared},
     {nullptr, nullptr, START_FILES},

@@ -140,10 +140,12 @@ int slider_proc(int index, io_event* e) {
     case EV_MOUSE_DOWN:
       return mouse_down(index, *e);
     case EV_MOUSE_UP:
-      if ((e->c & MB_LEFT) && (e->c & MB_CAPTURE)) {
-        io_fb_bound_stop();
-        window_release_mouse();
-      }
+      if ((e->c & MB_LEFT) && (e->c & MB_CAPTURE)) window_release_mouse();
+      return 0;
+    case WE_DRAG_END:
+      // However the drag ended (the button let go, a key, the game losing
+      // the focus), the mouse's walls come down with it.
+      io_fb_bound_stop();
       return 0;
     case WE_DRAG_MOVE: {
       const int32_t* at = reinterpret_cast<const int32_t*>(e->c);

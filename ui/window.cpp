@@ -657,16 +657,24 @@ int window_overlaps(int a, int b) {
 }
 
 int window_move_below(int index, int above, int gap) {
-  const Window& w = w_at(index);
+  // Both windows as they stand when unrolled: a rolled caption is placed by
+  // its window's left edge, and the window must have room to unroll below.
+  int x, y, w, h, ax, ay, aw, ah;
+  window_get_pos(index, &x, &y);
+  window_get_size(index, &w, &h);
+  window_get_pos(above, &ax, &ay);
+  window_get_size(above, &aw, &ah);
+  const Window& v = w_at(index);
   const Window& a = w_at(above);
-  bool overlap = window_overlaps(index, above) != 0;
+  bool overlap =
+      v.shown && a.shown && v.parent == a.parent && x < ax + aw && ax < x + w && y < ay + ah && ay < y + h;
   // Only a window lying lower than the other (its top or its bottom further
   // down) goes further down: below it, or as far as the screen lets it.
-  bool lower = w.y > a.y || w.y + w.height > a.y + a.height;
+  bool lower = y > ay || y + h > ay + ah;
   if (!overlap || !lower) return 0;
-  int below = a.y + a.height + gap;
-  int to = std::min(below, screen.height - w.height);
-  if (to > w.y) window_move(index, w.x, to);
+  int below = ay + ah + gap;
+  int to = std::min(below, screen.height - h);
+  if (to > y) window_move(index, x, to);
   return to == below ? 1 : 0;
 }
 

@@ -146,7 +146,8 @@ void window_keep_on_screen(int index);
 int window_overlaps(int a, int b);
 // A window that overlaps its sibling above and lies lower than it (its top or
 // its bottom further down) moves down to stand gap pixels below it, or as far
-// down as the screen lets it: 1 when it now stands clear below.
+// down as the screen lets it: 1 when it now stands clear below. Rolled windows
+// count with their unrolled size, and a rolled one keeps its column.
 int window_move_below(int index, int above, int gap);
 // Every movable sibling a window has just grown over from above (one that
 // overlaps it and lies lower) moves down below it, or as far as it can.

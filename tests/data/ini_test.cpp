@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -114,6 +115,40 @@ TEST_F(Ini, WrittenFormsReadBack) {
   int a = 0, b = 0, c = 0;
   ASSERT_TRUE(ini_get_int3(kFile, "background", "COLOR", &a, &b, &c));
   EXPECT_EQ(a * 100 + b * 10 + c, 123);
+}
+
+// Whatever a value holds, it reads back as it was written: the quotes and
+// blanks the reader takes off are kept by quoting the value; a value that
+// reads back anyway is written as it is, and files written by hand read as
+// they always have.
+TEST_F(Ini, TextsReadBackByteForByte) {
+  const struct {
+    const char* value;
+    const char* line;  // as the file holds it
+  } cases[] = {
+      {"Sunset", "0=Sunset"},
+      {"it's", "0=it's"},
+      {"'Sunset'", "0=\"'Sunset'\""},
+      {"\"Sunset\"", "0=\"\"Sunset\"\""},
+      {"  padded  ", "0=\"  padded  \""},
+      {"\ttab", "0=\"\ttab\""},
+      {"'", "0='"},
+      {"''", "0=\"''\""},
+      {"'half\"", "0='half\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ini_set_text(kFile, "BOXNAMES", "0", c.value);
+    EXPECT_EQ(slurp(kFile), std::string("[BOXNAMES]\n") + c.line + "\n");
+    char v[64] = "";
+    EXPECT_EQ(ini_get_text(kFile, "BOXNAMES", "0", v, sizeof v), static_cast<int>(std::strlen(c.value)));
+    EXPECT_STREQ(v, c.value);
+  }
+  spill(kFile, "[BOXNAMES]\n0 = 'Sunset' \n1=\"\"\n");
+  char v[64] = "none";
+  EXPECT_EQ(ini_get_text(kFile, "BOXNAMES", "0", v, sizeof v), 6);
+  EXPECT_STREQ(v, "Sunset");
+  EXPECT_EQ(ini_get_text(kFile, "BOXNAMES", "1", v, sizeof v), 0);
 }
 
 TEST_F(Ini, AWriteChangesOneLineAndKeepsEveryOther) {

@@ -35,6 +35,21 @@ sleep 3
 shot create-dialog.png
 dialog=$(dialog_of "$pid")
 [ -n "$dialog" ] || fail "no file dialog"
+# The dialog belongs to the game's window: the window manager keeps it there.
+game_window=$(xdotool search --onlyvisible --name "$E2E_TITLE" | head -1)
+xprop -id "$dialog" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$game_window")\b" ||
+  fail "the file dialog does not stand over the game's window: $(xprop -id "$dialog" WM_TRANSIENT_FOR)"
+# Moved aside, the dialog uncovers the game, which shows its picture there again.
+eval "$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ {print "dx=" $4} /Absolute upper-left Y/ {print "dy=" $4}
+  /Width:/ {print "dw=" $2} /Height:/ {print "dh=" $2}')"
+xdotool windowmove "$dialog" 1000 740
+sleep 1
+shot create-uncovered.png
+patch=80x80+$((dx + dw / 2 - 40))+$((dy + dh / 2 - 40))  # the middle of the desk, away from the button
+uncovered=$(compare -metric AE -fuzz 8% -extract "$patch" "$out/create-empty.png" "$out/create-uncovered.png" null: 2>&1 || true)
+[ "${uncovered%% *}" = 0 ] || fail "where the dialog stood the game's picture is not back ($uncovered pixels differ at $patch)"
+xdotool windowmove "$dialog" "$dx" "$dy"
+sleep 0.5
 xdotool windowfocus --sync "$dialog"
 xdotool key --window "$dialog" ctrl+l
 sleep 0.5

@@ -184,6 +184,29 @@ TEST_F(Shell, ExposeGivesFrameExposeFrame) {
   EXPECT_EQ(types[2], EV_FRAME);
 }
 
+// While a desktop dialog holds the player, an uncovered window shows its last
+// frame again and nothing of the game runs; the window's other news comes
+// once the dialog has gone, the clicks meant for the game never.
+TEST_F(Shell, ADesktopDialogHoldsTheGame) {
+  io_video_begin_paint();
+  io_video_add_rect(1, 1, 2, 2);
+  io_video_end_paint();
+  push_window(SDL_WINDOWEVENT_EXPOSED);
+  push_button(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT);
+  push_button(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_LEFT);
+  push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+  io_app_hold();
+  EXPECT_TRUE(g_events.empty()) << "nothing of the game runs";
+  int32_t shown[4][4];
+  ASSERT_EQ(io_video_last_shown(shown, 4), 1);
+  EXPECT_EQ(std::vector<int>(shown[0], shown[0] + 4), (std::vector<int>{0, 0, 640, 480}));
+  io_app_hold_end();
+  io_app_step(0);
+  auto got = input();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].type, EV_CANCEL) << "the focus went";
+}
+
 TEST_F(Shell, ClockNeverDropsTicksAndDropsFramesWhenBehind) {
   // On time: one tick and one frame for every period.
   for (int i = 0; i < 3; i++) {

@@ -1,10 +1,10 @@
-// The whole game killed while it saves: the real binary runs headless in a
+// The whole game killed while it saves: the game (the real one, started on the
+// tests' clock so the splash does not hold it) runs headless in a
 // game directory of its own with the save drill on (it writes a box, plays
 // and leaves a puzzle, and every few rounds closes, saving the shelf and the
-// settings, and hangs a picture in the gallery), and is killed with SIGKILL at random moments, hundreds of times,
-// restarting each time. After every kill each file the game keeps must read
-// with the game's own readers and hold either the last finished save or the
-// one that was under way: nothing lost, nothing torn.
+// settings, and hangs a picture in the gallery), and is killed with SIGKILL at random moments, hundreds of
+// times, restarting each time. After every kill each file the game keeps must read with the game's own
+// readers and hold either the last finished save or the one that was under way: nothing lost, nothing torn.
 //
 // VINDRAL_KILLS sets how many kills (200 by default), VINDRAL_KILL_SEED the
 // random moments.
@@ -106,7 +106,7 @@ class KillTest : public ::testing::Test {
           s.rfind(SAVE_DRILL_ENV, 0) != 0)
         env.push_back(s);
     }
-    std::vector<std::string> args = {VINDRAL_BINARY_DIR "/kernel/vindral", "-window", "800x600", "-debug", "1"};
+    std::vector<std::string> args = {VINDRAL_DRILL_GAME, "-window", "800x600", "-debug", "1"};
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -195,7 +195,7 @@ TEST(Start, TheGameAndThePresentRunTheSameSteps) {
   EXPECT_GE(game.up.size(), 15u);
   EXPECT_EQ(present.up, game.up) << text;
   EXPECT_EQ(present.down, game.down) << text;
-  for (const char* step : {"panels", "options", "feedback", "icon"})
+  for (const char* step : {"panels", "options", "feedback", "window pictures"})
     EXPECT_TRUE(has(present.up, step)) << step;
   for (const char* step : {"screen size", "scratch files", "pack files"})
     EXPECT_TRUE(has(game.down, step)) << step;

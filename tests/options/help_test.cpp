@@ -3,6 +3,7 @@
 #include "options/help.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -67,6 +68,32 @@ TEST_F(Help, TheChosenHelpFileIsUsedOnlyWhenItIsThere) {
   EXPECT_EQ(help_show(200), 1);
   EXPECT_EQ(target(), home("sfiles/ml/deutsch.html") + "#context-200");
   help_close();  // the browser is the player's: nothing to close, nothing opened
+}
+
+// A game directory named relative to where the game was started
+// ($VINDRAL_HOME=games/test) stays that place after the game has moved into
+// it: the player's own help file is found there, and the page that leads the
+// browser to a topic is written there, not in a copy of the path inside it.
+TEST_F(Help, ARelativeGameDirectoryIsTakenFromWhereTheGameStarted) {
+  harness::stop();
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(scratch_.c_str()), 0);
+  const std::string game = scratch_ + "/games/test";
+  opt::write(game + "/sfiles/ml/deutsch.html", "<h1 id=\"context-200\">Das Spiel</h1>");
+  opt::write(game + "/sfiles/config.ini", "[MAIN]\nHelpFile=deutsch.hlp\n");
+  const bool started = harness::start({"-window", "800x600"}, "games/test");
+  if (started) {
+    forget_opened();
+    EXPECT_EQ(help_show(200), 1);
+    const std::string calls = opened();
+    const std::string first = calls.substr(0, calls.find('\n'));
+    EXPECT_EQ(first, game + "/sfiles/temp/help.html") << "the topic's page, in the game directory";
+    EXPECT_EQ(target(), game + "/sfiles/ml/deutsch.html#context-200");
+  }
+  harness::stop();
+  ASSERT_EQ(chdir(cwd), 0);
+  ASSERT_TRUE(started);
 }
 
 }  // namespace

@@ -174,4 +174,61 @@ TEST_F(Splash, AboutOpensTheCreditsAndTheWebPageAndClosesOnAClick) {
   EXPECT_EQ(opened(), "https://www.vindral.example/\n-- xdg-open\n");
 }
 
+// Over the credits link and the web address the pointer is the pointing hand
+// from the pack; elsewhere on the window, and once the mouse has left the
+// window, it is the arrow again.
+TEST_F(Splash, TheHandShowsOverTheLinksAndGoesWhenTheMouseLeaves) {
+  ASSERT_TRUE(harness::start());
+  std::vector<int> shown;
+  int ax = 0, ay = 0;
+  auto centre_of = [](void (*rect)(int*, int*, int*, int*)) {
+    int x, y, w, h;
+    rect(&x, &y, &w, &h);
+    harness::mouse_move(x + w / 2, y + h / 2);
+  };
+  script({nullptr, nullptr,
+          [&] {
+            window_get_screen_pos(about_window(), &ax, &ay);
+            centre_of(about_link_rect);
+          },
+          [&] {
+            shown.push_back(io_cursor_current());
+            harness::mouse_move(ax + 60, ay + 200);
+          },
+          [&] {
+            shown.push_back(io_cursor_current());
+            centre_of(about_web_rect);
+          },
+          [&] {
+            shown.push_back(io_cursor_current());
+            harness::mouse_move(ax - 20, ay + 100);  // off the window, on the game
+          },
+          [&] {
+            shown.push_back(io_cursor_current());
+            opt::press(SDLK_ESCAPE);
+          }});
+  about_show();
+  EXPECT_FALSE(window_in_modal());
+  EXPECT_EQ(shown, (std::vector<int>{2, 0, 2, 0})) << "link, picture, web address, outside";
+}
+
+// The splash keeps its time, whatever the environment holds: only the tests'
+// own clock lets a start go on at once.
+TEST_F(Splash, StaysItsTimeWhateverTheEnvironmentSays) {
+  ASSERT_TRUE(harness::start());
+  uint32_t waited = 0;
+  {
+    scratch::Env drill("VINDRAL_SAVE_DRILL", "Alpha,0");
+    io_clock_manual(0);
+    splash_open("Vindral Fernway Edition", 128);
+    ASSERT_TRUE(splash_is_open());
+    const uint32_t from = SDL_GetTicks();
+    splash_wait(300);
+    waited = SDL_GetTicks() - from;
+    splash_close();
+    io_clock_manual(1);
+  }
+  EXPECT_GE(waited, 290u);
+}
+
 }  // namespace

@@ -400,6 +400,60 @@ TEST_F(PlayRoom, ClosingAndOpeningAgainResumesTheGame) {
   EXPECT_EQ(h.percent, connected_percent());
 }
 
+// A game in play reaches the disk by itself: a join is written within the
+// autosave period without leaving the table, a piece held and moved about for
+// a minute is written too, and an idle table writes nothing. What was written
+// brings the game back as it stood, as after a crash.
+TEST_F(PlayRoom, AGameInPlayIsSavedAsItGoes) {
+  BoxSpec spec;
+  spec.width = 400;
+  spec.height = 300;
+  spec.jitter = 20;
+  open_new("Orchard", spec);
+  char path[IO_PATH_SIZE];
+  ASSERT_TRUE(save_path("Orchard", path, sizeof path));
+  auto inode = [&] {
+    struct stat st {};
+    return stat(path, &st) == 0 ? st.st_ino : 0;
+  };
+  run_ms(PLAYROOM_AUTOSAVE_MS + 1000);
+  EXPECT_FALSE(io_exists(path)) << "nothing moved, nothing written";
+
+  assemble(2);
+  std::vector<Lie> joined = lies();
+  run_ms(PLAYROOM_AUTOSAVE_MS + 100);
+  ASSERT_TRUE(io_exists(path)) << "the join was not written";
+  const std::vector<char> written = bytes(path);
+  const auto first = inode();
+
+  // Idle: nothing is written again.
+  run_ms(3 * PLAYROOM_AUTOSAVE_MS);
+  EXPECT_EQ(inode(), first);
+
+  // A piece carried about for a minute and more, never put down.
+  int gx = 0, gy = 0, loose = -1;
+  for (int i = 0; i < piece_count() && loose < 0; i++)
+    if (pieces()[i].group == -1 && grab_point(i, &gx, &gy)) loose = i;
+  ASSERT_GE(loose, 0);
+  harness::mouse_move(gx, gy);
+  harness::step();
+  left_click();
+  ASSERT_EQ(pieces()[loose].carried, 1);
+  for (int second = 0; second < 65; second++) {
+    harness::mouse_move(gx + second % 7, gy + second % 5);
+    run_ms(1000);
+  }
+  // (Not by the inode: a second write may be given the first one's again.)
+  EXPECT_NE(bytes(path), written) << "a minute of play was not written";
+  left_click();
+
+  // The game dies now: what the autosave wrote first comes back.
+  playroom_close();
+  std::ofstream(path, std::ios::binary).write(written.data(), static_cast<std::streamsize>(written.size()));
+  ASSERT_EQ(playroom_open("Orchard"), 1);
+  EXPECT_TRUE(lies() == joined);
+}
+
 // The second opening of a box takes its cut from the cache: the cache file is
 // read, not cut and written again (a cache that never loads would replace it).
 TEST_F(PlayRoom, TheSecondOpeningUsesTheCutCache) {
@@ -714,6 +768,36 @@ TEST_F(PlayRoom, ZoomKeysAndIconsSizeThePictureWindow) {
   modal::press(SDLK_TAB);
   harness::step();
   EXPECT_TRUE(window_is_shown(pic));
+}
+
+// Rolled up under the control panel, the picture window that grows with the
+// zoom is pushed down below the panel in its own column, with room to unroll.
+TEST_F(PlayRoom, ARolledPictureWindowPushedBelowThePanelKeepsItsColumn) {
+  open_new("Meadow");
+  int pic = playroom_picture_window(), panel = playroom_panel();
+  window_show(pic, 1);
+  window_move(panel, 20, 30);
+  harness::step();
+  int px, py, pw, ph, w, h;
+  window_get_pos(panel, &px, &py);
+  window_get_size(panel, &pw, &ph);
+  window_get_size(pic, &w, &h);
+  // Just below the panel, its caption's right end under the panel's corner.
+  const int x = px + pw - w + 40, y = py + ph + 10;
+  window_move(pic, x, y);
+  harness::step();
+  modal::click(x + w - 36 + 5, y + 5);  // the roll-up button
+  harness::step();
+  ASSERT_EQ(window_is_rolled(pic), 1);
+  for (int k = 0; k < 4; k++) modal::press(SDLK_KP_PLUS);
+  harness::step();
+  ASSERT_EQ(playroom_zoom(), 4);
+  int nx, ny;
+  window_get_pos(pic, &nx, &ny);
+  EXPECT_EQ(nx, x) << "no step sideways";
+  EXPECT_GE(ny, py + ph) << "below the panel";
+  window_get_size(pic, &w, &h);
+  EXPECT_LE(ny + h, 600) << "room to unroll on the screen";
 }
 
 TEST_F(PlayRoom, ASecretPictureStaysHiddenUntilTheEnd) {

@@ -2,9 +2,15 @@
 // buttons, dragging the thumb under capture and when WE_SLIDER is posted.
 #include "ui/slider.h"
 
+#include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "gfx/skin.h"
+#include "io/fbmouse.h"
 #include "tests/ui/probe.h"
 #include "ui/window.h"
 
@@ -108,6 +114,50 @@ TEST_F(Sliders, DraggingTheThumbAlwaysTellsAndStopsAtTheTrackEnds) {
   seen().clear();
   move(thumb, 116);
   EXPECT_TRUE(told().empty());
+}
+
+// The walls a force-feedback mouse puts around a dragged thumb come down
+// however the drag ends: the button let go, a key, the game losing the focus.
+TEST_F(Sliders, TheMousesWallsComeDownHoweverTheDragEnds) {
+  void* lib = dlopen(VINDRAL_FAKE_FBMOUSE, RTLD_NOW);
+  ASSERT_NE(lib, nullptr);
+  auto log = reinterpret_cast<const char* (*)()>(dlsym(lib, "fake_fbmouse_log"));
+  auto clear = reinterpret_cast<void (*)()>(dlsym(lib, "fake_fbmouse_clear"));
+  ASSERT_EQ(io_fb_load(VINDRAL_FAKE_FBMOUSE), 1);
+  io_fb_enable(1);
+  const int thumb = 100 + slider_get_thumb_x(slider);
+  const struct {
+    const char* what;
+    std::function<void()> end;
+  } ends[] = {
+      {"the button let go", [&] { up(thumb, 116); }},
+      {"a key",
+       [] {
+         harness::key_down(SDLK_ESCAPE);
+         harness::key_up(SDLK_ESCAPE);
+         harness::step();
+       }},
+      {"the focus lost",
+       [] {
+         harness::window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+         harness::step();
+       }},
+  };
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.what);
+    move(thumb, 116);
+    clear();
+    down(thumb, 116);
+    ASSERT_EQ(window_capture_mode(), CAPTURE_DRAG);
+    std::string during = log();
+    EXPECT_EQ(during.substr(during.find("bound_start")), "bound_start;");
+    e.end();
+    EXPECT_EQ(window_capture_mode(), CAPTURE_NONE);
+    std::string after = log();
+    EXPECT_EQ(after.substr(after.find("bound_start")), "bound_start;bound_stop;");
+  }
+  io_fb_unload();
+  dlclose(lib);
 }
 
 }  // namespace

@@ -311,6 +311,51 @@ TEST_F(Ui, RolledWindowsRollBackAtTheSameSpotFromThePublishedExample) {
   EXPECT_EQ((std::vector<int>{x, w, h}), (std::vector<int>{100, 400, 100}));
 }
 
+// A window pushed down below another (the play room's picture window under
+// its control panel, the gallery's tool windows under a grown view) keeps its
+// column, rolled or not, and gets the room to unroll within the screen.
+TEST_F(Ui, PushedBelowAWindowARolledOneKeepsItsColumn) {
+  struct Case {
+    const char* what;
+    bool rolled;
+    int x, y, height;  // the lower window, 400 wide, by its unrolled position
+    int to_y;          // where it ends, -1 for not moved
+    int clear;         // what window_move_below says
+  };
+  const int style = TWS_CHILD | TWS_MOVABLE | TWS_CAPTION | TWS_ROLL_BUTTON;
+  // Above: 300 x 200 at (100, 100), its bottom edge at 300; the gap is 4.
+  const Case cases[] = {
+      {"unrolled, under the bottom edge", false, 150, 250, 250, 304, 1},
+      {"rolled, its caption under the bottom edge", true, 0, 250, 250, 304, 1},
+      {"rolled, only its unrolled body under the bottom edge", true, 200, 250, 250, 304, 1},
+      {"rolled near the screen's foot: room left to unroll", true, 0, 260, 320, 280, 0},
+      {"rolled, its body clear to the right", true, 420, 250, 250, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int above = add(desktop, style, 100, 100, 300, 200);
+    int lower = add(desktop, style, c.x, c.y, 400, c.height);
+    if (c.rolled) {
+      click(c.x + 400 - 36 + 5, c.y + 5);  // the roll-up button
+      ASSERT_EQ(window_is_rolled(lower), 1);
+    }
+    int column, sy, sw, sh;
+    window_get_screen_rect(lower, &column, &sy, &sw, &sh);
+    EXPECT_EQ(window_move_below(lower, above, 4), c.clear);
+    int x, y, w, h;
+    window_get_pos(lower, &x, &y);
+    EXPECT_EQ(x, c.x) << "no step sideways";
+    EXPECT_EQ(y, c.to_y < 0 ? c.y : c.to_y);
+    window_get_screen_rect(lower, &sw, &sy, &w, &h);
+    EXPECT_EQ(sw, column) << "the caption stays in its column";
+    window_set_rolled(lower, 0);
+    window_get_size(lower, &w, &h);
+    EXPECT_LE(y + h, 600) << "unrolled, it fits on the screen";
+    window_show(above, 0);
+    window_show(lower, 0);
+  }
+}
+
 TEST_F(Ui, LongTitlesStayInsideTheirCaption) {
   probe::behaviours()[desktop].on = [](int, io_event* e) {
     if (e->type != EV_FRAME) return;
