@@ -33,7 +33,7 @@ void scene() {
   static bool made = false;
   if (made) return;
   made = true;
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   std::string pack =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../kernel/data.pck";
   dp_open(pack.c_str());

@@ -25,7 +25,7 @@ void open_curves() {
   static bool done = false;
   if (done) return;
   done = true;
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   std::string pack =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../kernel/data.pck";
   dp_open(pack.c_str());

@@ -49,12 +49,11 @@ struct Walk {
     std::filesystem::create_directories(home + "/sfiles");
     std::filesystem::copy_file(skin_path(), home + "/sfiles/skin.ini");
     std::filesystem::current_path(home);
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     io_video_select(0);
     io_video_create(kW, kH, 24);
     io_tiles_init();
     dp_open((exe_dir() + "/../kernel/data.pck").c_str());
-    cache_init();
     cache_set_jpeg_loader(jpg_loader);
     g3d_world_reset();
     int w, h;

@@ -48,7 +48,7 @@ std::vector<uint8_t> photograph() {
 
 struct Files {
   Files() {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     char tmpl[] = "/tmp/vindral-bench-XXXXXX";
     dir = mkdtemp(tmpl) != nullptr ? tmpl : "/tmp";
     bmp = dir + "/picture.bmp";

@@ -17,7 +17,7 @@ constexpr int kW = 1920, kH = 1080;
 
 struct Images {
   Images() {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     std::mt19937 rng(3);
     frame = img_new(kW, kH, IMG_24BIT);
     picture = img_new(kW, kH, IMG_24BIT);

@@ -47,16 +47,14 @@ std::string skin_path() {
 // A full-HD frame, all dirty, with the skin, shadows and fonts up.
 struct Scene {
   explicit Scene(int charset = 0) {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     io_video_select(0);
     io_video_create(kW, kH, 24);
     io_tiles_init();
     io_gdi_begin();
     ge_draw_reset();
     dp_open(pack_path().c_str());
-    cache_init();
     cache_set_jpeg_loader(jpg_loader);
-    ge_set_blit(img_draw_rect);
     ge_init(skin_path().c_str());
     shadow_init();
     fonts_init(charset);

@@ -60,7 +60,7 @@ void paint();
 Scene& scene() {
   static Scene s;
   if (s.picture != nullptr) return s;
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   std::string pack =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../kernel/data.pck";
   dp_open(pack.c_str());

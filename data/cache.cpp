@@ -62,8 +62,6 @@ bool is_jpeg_name(const char* name) {
 
 }  // namespace
 
-void cache_init() { io_mem_set_release_hook(cache_release_lru); }
-
 int cache_register(const char* name, cache_loader loader) {
   // A name the cache knows is known to the pack under the same file index, and
   // the pack finds known names quickly: compare indices, not names.
@@ -141,7 +139,6 @@ int cache_count() { return g.count; }
 int cache_is_loaded(int index) { return entry(index, "cache_is_loaded").data != nullptr ? 1 : 0; }
 
 void cache_done() {
-  io_mem_set_release_hook(nullptr);
   for (int i = 0; i < g.count; i++) {
     Entry& e = g.memfiles[static_cast<size_t>(i)];
     io_mem_free(e.data);

@@ -13,8 +13,6 @@ constexpr int MAX_MEMFILES = 512;
 // allocator's block may be larger, and its slack holds nothing.
 typedef void* (*cache_loader)(int file_index, uint32_t* size);
 
-// Installs the cache as the allocator's reserve.
-void cache_init();
 // The cache index of name, entered on first use with this loader (a later
 // loader for the same name is ignored). -1 when the name is not in the pack
 // and the must-exist switch is off.

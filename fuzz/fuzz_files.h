@@ -26,7 +26,7 @@ constexpr int64_t kFuzzFilesMaxPixels = int64_t{1} << 22;
 // Enters the scratch game directory (once) and writes the bytes to path in it.
 inline bool fuzz_files_put(const uint8_t* data, size_t size, const char* path) {
   static const bool ready = [] {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     pic_set_max_pixels(kFuzzFilesMaxPixels);
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string dir = std::string(base) + "/vindral-fuzz-files-" + std::to_string(getpid());

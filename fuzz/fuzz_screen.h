@@ -19,16 +19,14 @@ constexpr int kFuzzScreenW = 320, kFuzzScreenH = 240;
 // Opens the screen (and with skin set, the pack, skin and shadows); a frame is
 // open afterwards with every tile dirty, so drawing reaches the pixels.
 inline void fuzz_screen_open(bool skin) {
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   io_video_select(0);
   io_video_create(kFuzzScreenW, kFuzzScreenH, 24);
   io_tiles_init();
   io_gdi_begin();
   ge_draw_reset();
-  ge_set_blit(img_draw_rect);
   if (skin) {
     dp_open(VINDRAL_FUZZ_PACK);
-    cache_init();
     ge_init(VINDRAL_FUZZ_SOURCE "/assets/pack/skin.ini");
     shadow_init();
   }

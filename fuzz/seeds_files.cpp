@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   fs::create_directories(work / "sfiles/qs");
   fs::create_directories(work / "puzzles");
   if (chdir(work.c_str()) != 0) fail("cannot enter the work directory");
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   const int32_t id[PUZZLE_ID_WORDS] = {1735689600, 1, 2, BOX_ID_MARK};
 
   IMG* img = img_new(64, 48, IMG_24BIT);

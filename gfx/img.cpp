@@ -18,9 +18,6 @@ constexpr double kInv255 = 0.00392156862745098;
 constexpr int64_t kMaxBlock = 0x7FFFFFFF;
 
 struct State {
-  pix_alloc_fn alloc = io_mem_alloc;
-  pix_free_fn release = io_mem_free;
-  pix_realloc_fn realloc = io_mem_realloc;
   pix_error_fn error = nullptr;
   bool table_ready = false;
   uint8_t blend[65536];
@@ -189,23 +186,20 @@ void fill_row3(uint8_t* d, int width, const uint8_t pattern[12]) {
 
 // --- the library --------------------------------------------------------------
 
-void pix_init(pix_alloc_fn alloc_fn, pix_free_fn free_fn, pix_realloc_fn realloc_fn) {
-  g.alloc = alloc_fn != nullptr ? alloc_fn : io_mem_alloc;
-  g.release = free_fn != nullptr ? free_fn : io_mem_free;
-  g.realloc = realloc_fn != nullptr ? realloc_fn : io_mem_realloc;
+void pix_init() {
   build_blend_table();
   img_blur_setup(0.0);
 }
 
 const uint8_t* pix_blend_table() { return blend(); }
 
-void* pix_alloc(size_t size) { return g.alloc(size); }
+void* pix_alloc(size_t size) { return io_mem_alloc(size); }
 
 void pix_release(void* block) {
-  if (block != nullptr) g.release(block);
+  if (block != nullptr) io_mem_free(block);
 }
 
-void* pix_realloc(void* block, size_t size) { return g.realloc(block, size); }
+void* pix_realloc(void* block, size_t size) { return io_mem_realloc(block, size); }
 
 void pix_set_error_hook(pix_error_fn fn) { g.error = fn; }
 
@@ -219,8 +213,8 @@ img_view* pix_new(int width, int height, int format) {
   if (block_size(width, height, format) + static_cast<int64_t>(sizeof(img_view)) > kMaxBlock) return nullptr;
   size_t colour = static_cast<size_t>(width) * height * cb;
   size_t size = sizeof(img_view) + colour + static_cast<size_t>(width) * height * ab;
-  auto* v = static_cast<img_view*>(g.alloc(size));
-  if (v == nullptr) return nullptr;  // an allocation hook may refuse
+  auto* v = static_cast<img_view*>(io_mem_alloc(size));
+  if (v == nullptr) return nullptr;  // the memory may refuse
   v->width = width;
   v->height = height;
   v->format = format;

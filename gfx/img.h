@@ -54,22 +54,19 @@ inline int img_color_bytes(int format) { return format & 0xF; }
 // Alpha bytes per pixel of a format.
 inline int img_alpha_bytes(int format) { return (format >> 4) & 0xF; }
 
-typedef void* (*pix_alloc_fn)(size_t size);
-typedef void (*pix_free_fn)(void* block);
-typedef void* (*pix_realloc_fn)(void* block, size_t size);
 typedef void (*pix_error_fn)(const char* message);
 
 // --- the library ----------------------------------------------------------
 
-// Installs the memory hooks and builds the blend table; the σ of the blur goes back to 0.
-void pix_init(pix_alloc_fn alloc, pix_free_fn free, pix_realloc_fn realloc);
+// Builds the blend table; the σ of the blur goes back to 0.
+void pix_init();
 // The blend table: entry a * 256 + c is c scaled by (255 - a) / 255, rounded.
 const uint8_t* pix_blend_table();
-// A block from the library's allocation hook (the memory layer until pix_init).
+// A block of the counted memory (io_mem_alloc); null when it is refused.
 void* pix_alloc(size_t size);
-// Gives a block back through the library's free hook; null is ignored.
+// Gives a block back to the counted memory; null is ignored.
 void pix_release(void* block);
-// Resizes a block through the library's reallocation hook.
+// Resizes a block of the counted memory.
 void* pix_realloc(void* block, size_t size);
 // Installs the routine told of codec and file failures (null: nobody is told).
 void pix_set_error_hook(pix_error_fn fn);

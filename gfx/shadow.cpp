@@ -196,11 +196,10 @@ void shadow_draw(const shadow* s, int large, int x, int y) {
   large = large ? 1 : 0;
   int w = s->width, h = s->height;
   if (w <= 0 || h <= 0) return;
-  ge_blit_fn old = ge_set_blit(shadow_blit);
   int o, r;
   if (const IMG* own = own_image(s, large, &o, &r)) {
     ge_element whole = {r, r, w + 2 * r, h + 2 * r};
-    ge_draw_piece(own, &whole, x + o - r, y + o - r);
+    ge_draw_piece(shadow_blit, own, &whole, x + o - r, y + o - r);
   } else {
     const Template& t = template_of(s->flags);
     const Size& ts = t.sizes[large];
@@ -208,21 +207,20 @@ void shadow_draw(const shadow* s, int large, int x, int y) {
       int k = t.k, m = x + ts.o, n = y + ts.o;
       r = ts.r;
       const ge_element* sl = ts.slices;
-      ge_draw_piece(ts.image, &sl[0], m - r, n - r);
+      ge_draw_piece(shadow_blit, ts.image, &sl[0], m - r, n - r);
       if (k + r + m < m + w - r - k) {
-        ge_tile_piece(ts.image, &sl[1], k + r + m, n - r, m + w - r - k, 0, 2);
-        ge_tile_piece(ts.image, &sl[6], k + r + m, y + h, m + w - r - k, 0, 2);
+        ge_tile_piece(shadow_blit, ts.image, &sl[1], k + r + m, n - r, m + w - r - k, 0, 2);
+        ge_tile_piece(shadow_blit, ts.image, &sl[6], k + r + m, y + h, m + w - r - k, 0, 2);
       }
-      ge_draw_piece(ts.image, &sl[2], m + w - r - k, n - r);
+      ge_draw_piece(shadow_blit, ts.image, &sl[2], m + w - r - k, n - r);
       if (k + r + n < n + h - r - k) {
-        ge_tile_piece(ts.image, &sl[3], m - r, k + r + n, 0, n + h - r - k, 1);
-        ge_tile_piece(ts.image, &sl[4], x + w, k + r + n, 0, n + h - r - k, 1);
+        ge_tile_piece(shadow_blit, ts.image, &sl[3], m - r, k + r + n, 0, n + h - r - k, 1);
+        ge_tile_piece(shadow_blit, ts.image, &sl[4], x + w, k + r + n, 0, n + h - r - k, 1);
       }
-      ge_draw_piece(ts.image, &sl[5], m - r, n + h - r - k);
-      ge_draw_piece(ts.image, &sl[7], m + w - r - k, n + h - r - k);
+      ge_draw_piece(shadow_blit, ts.image, &sl[5], m - r, n + h - r - k);
+      ge_draw_piece(shadow_blit, ts.image, &sl[7], m + w - r - k, n + h - r - k);
     }
   }
-  ge_set_blit(old);
 }
 
 void shadow_extent(const shadow* s, int large, int* left, int* top, int* width, int* height) {

@@ -2,8 +2,8 @@
 // corners, four edges tiled between them and a fill tile inside; a side that
 // joins a neighbour (a caption bar above, another button beside) takes the
 // flat alternative pieces so the two read as one. Every sheet piece goes
-// through one replaceable blit routine, which is how the same frame becomes
-// a screen drawing, a shadow, or a mask for a shadow.
+// through the blit routine the caller hands down, which is how the same frame
+// becomes a screen drawing, a shadow, or a mask for a shadow.
 #include "gfx/skin.h"
 
 #include <array>
@@ -118,8 +118,6 @@ struct State {
   IMG* mask = nullptr;  // target of the mask blit
 };
 State g;
-// The blit routine is wiring set by the kernel, kept across ge_init.
-ge_blit_fn g_blit = img_draw_rect;
 
 // A sheet, locked; a block that is no colour image (a damaged data pack)
 // ends the game rather than letting drawing read past it.
@@ -160,11 +158,11 @@ void mask_blit(const IMG* sheet, int x, int y, int sx, int sy, int w, int h) {
 }
 
 // The frame at a position that already includes the origin.
-void draw_frame(int flags, int x, int y, int width, int height) {
+void draw_frame(ge_blit_fn blit, int flags, int x, int y, int width, int height) {
   int index = (flags & GE_FRAME_INACTIVE) ? g.inactive : g.active;
   const IMG* sheet = lock_sheet(index);
   if (flags & GE_FRAME_FILL_ONLY) {
-    ge_tile_piece(sheet, &piece(kFill), x, y, x + width, y + height, 0);
+    ge_tile_piece(blit, sheet, &piece(kFill), x, y, x + width, y + height, 0);
     cache_unlock(index);
     return;
   }
@@ -175,20 +173,20 @@ void draw_frame(int flags, int x, int y, int width, int height) {
   const ge_element& bl = piece(left && bottom ? 18 : bottom ? 15 : left ? 23 : 20);
   const ge_element& br = piece(right && bottom ? 17 : bottom ? 19 : right ? 22 : 24);
   int tr_x = x + width - tr.w, bl_y = y + height - bl.h;
-  ge_draw_piece(sheet, &tl, x, y);
-  ge_draw_piece(sheet, &tr, tr_x, y);
-  ge_draw_piece(sheet, &bl, x, bl_y);
-  ge_draw_piece(sheet, &br, tr_x, bl_y);
+  ge_draw_piece(blit, sheet, &tl, x, y);
+  ge_draw_piece(blit, sheet, &tr, tr_x, y);
+  ge_draw_piece(blit, sheet, &bl, x, bl_y);
+  ge_draw_piece(blit, sheet, &br, tr_x, bl_y);
   int l = x + tl.w, r = tr_x, t = y + tl.h, b = bl_y;
   if (l < r) {
-    ge_tile_piece(sheet, &piece(top ? 6 : 1), l, y, r, 0, 2);
-    ge_tile_piece(sheet, &piece(bottom ? 16 : 21), l, b, r, 0, 2);
+    ge_tile_piece(blit, sheet, &piece(top ? 6 : 1), l, y, r, 0, 2);
+    ge_tile_piece(blit, sheet, &piece(bottom ? 16 : 21), l, b, r, 0, 2);
   }
   if (t < b) {
-    ge_tile_piece(sheet, &piece(left ? 13 : 10), x, t, 0, b, 1);
-    ge_tile_piece(sheet, &piece(right ? 12 : 14), r, t, 0, b, 1);
+    ge_tile_piece(blit, sheet, &piece(left ? 13 : 10), x, t, 0, b, 1);
+    ge_tile_piece(blit, sheet, &piece(right ? 12 : 14), r, t, 0, b, 1);
   }
-  if (!(flags & GE_FRAME_HOLLOW) && l < r && t < b) ge_tile_piece(sheet, &piece(kFill), l, t, r, b, 0);
+  if (!(flags & GE_FRAME_HOLLOW) && l < r && t < b) ge_tile_piece(blit, sheet, &piece(kFill), l, t, r, b, 0);
   cache_unlock(index);
 }
 
@@ -240,21 +238,16 @@ void ge_get_origin(int* x, int* y) {
   *y = g.origin_y;
 }
 
-ge_blit_fn ge_set_blit(ge_blit_fn routine) {
-  ge_blit_fn old = g_blit;
-  g_blit = routine != nullptr ? routine : img_draw_rect;
-  return old;
-}
-
 const ge_element* ge_element_rect(int number) {
   return number >= 0 && number < GE_ELEMENTS ? &kElements[number] : nullptr;
 }
 
-void ge_draw_piece(const IMG* sheet, const ge_element* p, int x, int y) {
-  g_blit(sheet, x, y, p->x, p->y, p->w, p->h);
+void ge_draw_piece(ge_blit_fn blit, const IMG* sheet, const ge_element* p, int x, int y) {
+  blit(sheet, x, y, p->x, p->y, p->w, p->h);
 }
 
-void ge_tile_piece(const IMG* sheet, const ge_element* p, int x0, int y0, int x1, int y1, int flags) {
+void ge_tile_piece(ge_blit_fn blit, const IMG* sheet, const ge_element* p, int x0, int y0, int x1, int y1,
+                   int flags) {
   if (flags & 1) x1 = x0 + p->w;
   if (flags & 2) y1 = y0 + p->h;
   if (x1 <= 0 || y1 <= 0 || p->w <= 0 || p->h <= 0) return;
@@ -262,7 +255,7 @@ void ge_tile_piece(const IMG* sheet, const ge_element* p, int x0, int y0, int x1
     int h = y1 - y < p->h ? y1 - y : p->h;
     for (int x = x0; x < x1; x += p->w) {
       int w = x1 - x < p->w ? x1 - x : p->w;
-      g_blit(sheet, x, y, p->x, p->y, w, h);
+      blit(sheet, x, y, p->x, p->y, w, h);
     }
   }
 }
@@ -280,7 +273,7 @@ void ge_element_size(int number, int* width, int* height) {
 }
 
 void ge_draw_frame(int flags, int x, int y, int width, int height) {
-  draw_frame(flags, x + g.origin_x, y + g.origin_y, width, height);
+  draw_frame(img_draw_rect, flags, x + g.origin_x, y + g.origin_y, width, height);
 }
 
 void ge_draw_bevel(int x, int y, int width, int height) {
@@ -311,45 +304,44 @@ void ge_draw_bar(int x, int y, int width) {
   x += g.origin_x;
   y += g.origin_y;
   const IMG* sheet = lock_sheet(g.active);
-  ge_draw_piece(sheet, &kElements[31], x + 32, y);
-  ge_tile_piece(sheet, &kElements[32], x + 44, y, x + width - 44, 0, 2);
-  ge_draw_piece(sheet, &kElements[34], x + width - 44, y);
+  ge_draw_piece(img_draw_rect, sheet, &kElements[31], x + 32, y);
+  ge_tile_piece(img_draw_rect, sheet, &kElements[32], x + 44, y, x + width - 44, 0, 2);
+  ge_draw_piece(img_draw_rect, sheet, &kElements[34], x + width - 44, y);
   cache_unlock(g.active);
 }
 
 void ge_draw_title_bar(int x, int y, int width, int movable, int roll_buttons, int close_button) {
   int X = x + g.origin_x, Y = y + g.origin_y;
   const IMG* sheet = lock_sheet(g.inactive);
-  ge_draw_piece(sheet, &piece(kBarLeft), X, Y);
+  ge_draw_piece(img_draw_rect, sheet, &piece(kBarLeft), X, Y);
   const ge_element& second = piece(movable ? kBarMove : kBarStill);
-  ge_draw_piece(sheet, &second, X + 12, Y);
+  ge_draw_piece(img_draw_rect, sheet, &second, X + 12, Y);
   int e = roll_buttons ? X + width - 60 : close_button ? X + width - 42 : X + width - 24;
-  ge_tile_piece(sheet, &piece(movable ? kBarMoveTile : kBarStillTile), X + 12 + second.w, Y, e, 0, 2);
+  ge_tile_piece(img_draw_rect, sheet, &piece(movable ? kBarMoveTile : kBarStillTile), X + 12 + second.w, Y, e,
+                0, 2);
   const ge_element& end = piece(movable ? kBarMoveEnd : kBarStillEnd);
-  ge_draw_piece(sheet, &end, e, Y);
+  ge_draw_piece(img_draw_rect, sheet, &end, e, Y);
   e += end.w;
   if (roll_buttons || close_button) {
-    ge_draw_piece(sheet, &piece(kBarButtons), e, Y);
+    ge_draw_piece(img_draw_rect, sheet, &piece(kBarButtons), e, Y);
     e += 12;
     if (roll_buttons) e += 18;  // room for the roll button
   }
   if (!close_button) {  // with a close button it covers the last 18 pixels
     if (roll_buttons) {
-      ge_draw_piece(sheet, &piece(kBarRollGap), e, Y);
+      ge_draw_piece(img_draw_rect, sheet, &piece(kBarRollGap), e, Y);
       e += 6;
     }
-    ge_draw_piece(sheet, &piece(kBarRight), e, Y);
+    ge_draw_piece(img_draw_rect, sheet, &piece(kBarRight), e, Y);
   }
   cache_unlock(g.inactive);
 }
 
 void ge_frame_mask(IMG* mask, int flags, int x, int y, int width, int height) {
   // Positions are the mask's own: no drawing origin.
-  ge_blit_fn old = ge_set_blit(mask_blit);
   g.mask = mask;
-  draw_frame(flags, x, y, width, height);
+  draw_frame(mask_blit, flags, x, y, width, height);
   g.mask = nullptr;
-  ge_set_blit(old);
 }
 
 void img_colorize(img_view* dst, const img_view* src, int hue, int brightness, int saturation) {

@@ -83,14 +83,14 @@ int32_t ge_color(int index);
 void ge_set_origin(int x, int y);
 // The current drawing origin.
 void ge_get_origin(int* x, int* y);
-// Installs the routine every sheet piece is drawn with; returns the previous one.
-ge_blit_fn ge_set_blit(ge_blit_fn routine);
 
-// One piece of a locked sheet at (x, y), with the blit routine.
-void ge_draw_piece(const IMG* sheet, const ge_element* piece, int x, int y);
+// One piece of a locked sheet at (x, y), drawn with blit (img_draw_rect onto
+// the screen; shadows and masks bring routines of their own).
+void ge_draw_piece(ge_blit_fn blit, const IMG* sheet, const ge_element* piece, int x, int y);
 // The piece repeated over (x0, y0) up to, not including, (x1, y1), the last
 // column and row clipped; flags 1 makes the area one piece wide, 2 one piece high.
-void ge_tile_piece(const IMG* sheet, const ge_element* piece, int x0, int y0, int x1, int y1, int flags);
+void ge_tile_piece(ge_blit_fn blit, const IMG* sheet, const ge_element* piece, int x0, int y0, int x1, int y1,
+                   int flags);
 // The element of "img/active.img" of that number (0..48), or null outside the table.
 const ge_element* ge_element_rect(int number);
 // Element number of "img/active.img" at (x, y).
@@ -106,7 +106,7 @@ void ge_draw_bar(int x, int y, int width);
 // A window's caption bar, 18 pixels high, from "img/inactive.img".
 void ge_draw_title_bar(int x, int y, int width, int movable, int roll_buttons, int close_button);
 // The frame's outline as coverage (the sheet's alpha) into an IMG_8BIT mask
-// at (x, y) of the mask; origin and blit routine are restored afterwards.
+// at (x, y) of the mask; the drawing origin is not applied.
 void ge_frame_mask(IMG* mask, int flags, int x, int y, int width, int height);
 
 // Renders the background column: "img/background.jpg" colourised with the

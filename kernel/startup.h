@@ -2,11 +2,10 @@
 // loop from the first frame to the exit code.
 #pragma once
 #include "io/app.h"
+#include "start/start.h"
 
 // The key of the single-instance rule (the game's name, APP_TITLE, is the platform's).
 constexpr const char* APP_CLASS_NAME = "OVVINDRALKESTRELEDITIONCLASS";
-// Version 1.28, printed as "%i.%02i" of 128 / 100 and 128 % 100.
-constexpr int APP_VERSION = 128;
 
 // Fills the record from the command line; 0 when the process must end at once
 // (another game runs and was brought forward, or the options were cancelled).

@@ -13,43 +13,26 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/cache.h"
 #include "data/ini.h"
-#include "data/pack.h"
-#include "data/place.h"
 #include "gfx/draw.h"
-#include "gfx/img.h"
-#include "gfx/picture.h"
-#include "gfx/shadow.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
 #include "gift/present.h"
 #include "io/app.h"
 #include "io/cmdline.h"
-#include "io/dialog.h"
 #include "io/files.h"
-#include "io/gdi.h"
 #include "io/log.h"
 #include "io/mem.h"
 #include "io/paths.h"
 #include "io/shell.h"
-#include "io/sound.h"
-#include "io/tiles.h"
 #include "io/video.h"
-#include "puzzle/curve.h"
 #include "puzzle/cut.h"
 #include "puzzle/model.h"
 #include "puzzle/playroom.h"
-#include "puzzle/rtrand.h"
 #include "rooms/box.h"
-#include "ui/button.h"
-#include "ui/desktop.h"
-#include "ui/edit.h"
+#include "start/start.h"
 #include "ui/framework.h"
-#include "ui/lang.h"
 #include "ui/msgbox.h"
-#include "ui/panel.h"
-#include "ui/slider.h"
 #include "ui/window.h"
 
 namespace {
@@ -265,60 +248,29 @@ void closed(const char* name) { io_close_app(); }
 
 const playroom_hooks kHooks = {read_box, closed, minimise, box_take_picture};
 
-void picture_error(const char* message) { log_message("%s\n", message); }
+// The player's own hook: the play room reads, closes and helps its way.
+void own_seams() { playroom_set_hooks(&kHooks); }
 
-void make_dir(const char* path) {
-  if (!io_mkdir_all(path)) log_message("present: cannot make directory %s\n", path);
-}
-
-void player_init() {
-  char pack[IO_PATH_SIZE];
-  io_shipped_path(kPack, pack, sizeof pack);
-  dp_open(pack);
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
-  pix_set_error_hook(picture_error);
-  screen_size_load();
-  box_set_dir(".");
-  make_dir("sfiles");
-  make_dir("sfiles/temp");
-  make_dir("sfiles/qs");
-  if (!dp_extract(dp_get_index("skin.ini", 1), "sfiles/skin.ini") ||
-      !dp_extract(dp_get_index("english.ini", 1), kLang))
-    io_fatal("present: the player's data is damaged");
-  apply_texts();
-  lt_load();
-  io_tiles_init();
-  framework_start_cache();
-  framework_init("sfiles/skin.ini");
-  random_reset();
-  rt_srand(1);
-  curve_load_all();
-  msgbox_create();
-  window_set_title(msgbox_window(), g.title);  // the finish message speaks for the present
-  progress_create();
-  desktop_init();
-  playroom_set_hooks(&kHooks);
+// The play room alone, the finish message speaking for the present, and the banner.
+void rooms() {
+  window_set_title(msgbox_window(), g.title);
   playroom_init();
   make_banner();
 }
 
-void player_done() {
-  window_done();
-  playroom_done();
-  fonts_done();
-  lt_done();
-  desktop_done();
-  curve_free_all();
-  box_delete_temp();
-  framework_end_sounds();
-  shadow_done();
-  cache_done();
-  dp_done();
-  io_tiles_done();
-  io_gdi_end();
-  std::remove("sfiles/skin.ini");
-  std::remove(kLang);
-}
+const start_program kPlayer = {"present",
+                               ".",
+                               {{"hooks", own_seams},
+                                {nullptr, nullptr},
+                                {"texts", apply_texts},
+                                {nullptr, nullptr},
+                                {nullptr, nullptr},
+                                {"rooms", rooms},
+                                {"rooms", playroom_done}}};
+
+void player_init() { start_up(&kPlayer, false); }
+
+void player_done() { start_down(&kPlayer); }
 
 // The puzzle opens on the first tick, once the window shows.
 void on_tick() {

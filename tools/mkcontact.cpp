@@ -88,7 +88,7 @@ bool write_png(const char* path, const IMG* img) {
 
 int main(int argc, char** argv) {
   if (argc != 3) fail("usage: mkcontact data.pck contact-sheet.png");
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   dp_open(argv[1]);
   curve_load_all();
 

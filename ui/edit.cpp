@@ -724,10 +724,9 @@ void paint_field(int index) {
 
 }  // namespace
 
-void edit_init() {
-  io_dialog_set_hooks(&kHooks);
-  window_set_modal_host(&kHost);
-}
+const io_dialog_hooks* edit_dialog_hooks() { return &kHooks; }
+
+const window_modal_host* edit_modal_host() { return &kHost; }
 
 void edit_paint() {
   for (int i = 0; i < g.count; i++) paint_field(i);

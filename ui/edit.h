@@ -7,13 +7,17 @@
 // modal window ends with its texts taken.
 #pragma once
 
+struct io_dialog_hooks;
 struct io_edit_field;
+struct window_modal_host;
 
 // Most fields one modal window may have.
 constexpr int MAX_EDIT_FIELDS = 16;
 
-// Lends the fields to the modal host and the host to the window manager (start-up).
-void edit_init();
+// The text fields as the modal host draws and edits them (handed to io/dialog at start-up).
+const io_dialog_hooks* edit_dialog_hooks();
+// The modal host that runs a modal window's loop (handed to the window manager at start-up).
+const window_modal_host* edit_modal_host();
 // Draws the open fields where the screen is being repainted; the kernel calls
 // it in every frame after the windows, so the fields lie on top.
 void edit_paint();

@@ -1,14 +1,11 @@
 #include "ui/framework.h"
 
-#include "data/cache.h"
 #include "gfx/draw.h"
-#include "gfx/picture.h"
 #include "gfx/shadow.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
 #include "io/dialog.h"
 #include "io/gdi.h"
-#include "io/sound.h"
 #include "io/tiles.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
@@ -17,23 +14,9 @@
 #include "ui/slider.h"
 #include "ui/window.h"
 
-namespace {
-
-// The sound module sits below the cache and borrows its waves through these.
-const void* sound_lock(int index, size_t* size) {
-  const void* data = cache_lock(index);
-  *size = cache_data_size(index);
-  return data;
-}
-void sound_unlock(int index) { cache_unlock(index); }
-
-}  // namespace
-
 void framework_init(const char* skin_file) {
-  // Cached images are drawn by gfx directly.
   ge_draw_reset();
   io_gdi_begin();
-  ge_set_blit(img_draw_rect);
   ge_init(skin_file);
   shadow_init();
   window_init();
@@ -43,7 +26,6 @@ void framework_init(const char* skin_file) {
                   ge_color(GE_BUTTON_TEXT_HOVER), ge_color(GE_BUTTON_TEXT_SHADOW));
   window_set_caption_font(&font_small, ge_color(GE_WINDOW_TITLE_TEXT), ge_color(GE_WINDOW_TITLE_TEXT_SHADOW));
   io_dialog_set_colors(ge_color(GE_EDIT_BOX_TEXT), ge_color(GE_EDIT_BOX_BACKGROUND));
-  edit_init();
 }
 
 void framework_dispatch(io_event* event) {
@@ -57,16 +39,4 @@ void framework_dispatch(io_event* event) {
     edit_paint();  // the modal window's text fields lie over everything
     io_flush_tiles();
   }
-}
-
-void framework_start_cache() {
-  cache_init();
-  cache_set_jpeg_loader(jpg_loader);
-  io_sound_set_cache(sound_lock, sound_unlock);
-  cache_preload(1);
-}
-
-void framework_end_sounds() {
-  io_sound_stop();
-  io_sound_set_cache(nullptr, nullptr);
 }

@@ -12,8 +12,3 @@ void framework_init(const char* skin_file);
 // areas are repainted, the rest goes to the windows (or the desktop), and a
 // frame ends with the text fields on top and the dirty tiles shown.
 void framework_dispatch(io_event* event);
-// Starts the file cache with the JPEG loader, lends its waves to the sound
-// player and loads what is to be loaded at once.
-void framework_start_cache();
-// Stops the sound and takes its waves back, before the cache goes.
-void framework_end_sounds();

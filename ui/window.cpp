@@ -398,8 +398,9 @@ void window_init() {
   g = State{};
   button_reset_group();
   g.rolled_shadow = shadow_minimized();
-  wnd_place_set_ops(&kPlaceOps);
 }
+
+const wnd_place_ops* window_place_ops() { return &kPlaceOps; }
 
 void window_done() {
   if (g.capture.mode != CAPTURE_NONE) g.capture = Capture{};
@@ -412,7 +413,6 @@ void window_done() {
     io_mem_free(w.title);
     shadow_free(w.own_shadow);
   }
-  wnd_place_set_ops(nullptr);
   g = State{};
 }
 

@@ -12,6 +12,7 @@ struct IMG;
 struct font;
 struct shadow;
 struct io_edit_field;
+struct wnd_place_ops;
 
 // Windows the table holds; indices are handed out in order and never reused.
 constexpr int MAX_WINDOWS = 200;
@@ -75,6 +76,8 @@ struct window_modal_host {
 void window_init();
 // Sends WE_DESTROY to every window in creation order and frees what the windows own.
 void window_done();
+// The window operations the place keeper reads and moves windows with (handed to it at start-up).
+const wnd_place_ops* window_place_ops();
 // A new window (caption buttons and shadow included); fatal when the table is full.
 int window_register(int parent, int style, int x, int y, int width, int height, window_proc proc, void* data);
 // Installs the modal host; null takes it back (modal windows then do not block).

@@ -151,7 +151,7 @@ TEST_F(Cache, ARefusedAllocationReleasesCachedFilesOldestFirst) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        cache_init();
+        io_mem_set_release_hook(cache_release_lru);  // as every program installs it
         int a = cache_register_raw("a.img");
         int b = cache_register_raw("b.img");
         int c = cache_register_raw("c.img");

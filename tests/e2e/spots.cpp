@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
   }
   width = std::atoi(argv[3]);
   height = std::atoi(argv[4]);
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   box_set_dir("puzzles");
   int32_t id[PUZZLE_ID_WORDS];
   puzzle_desc desc;

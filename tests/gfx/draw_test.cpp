@@ -28,7 +28,7 @@ using Pixel = std::pair<int, int>;
 class Draw : public ::testing::Test {
  protected:
   void SetUp() override {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     io_video_select(0);
     io_video_create(kW, kH, 24);
     io_tiles_init();

@@ -37,7 +37,6 @@ class Golden : public gfx_test::Screen {
     fs::current_path(dir_);  // no sfiles/config.ini: the skin's table colour
     open(kW, kH);
     cache_set_jpeg_loader(jpg_loader);
-    ge_set_blit(img_draw_rect);
     ge_init(VINDRAL_SOURCE_DIR "/assets/pack/skin.ini");
     shadow_init();
     fonts_init(0);

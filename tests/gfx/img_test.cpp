@@ -17,7 +17,7 @@ namespace {
 class Pixels : public ::testing::Test {
  protected:
   void SetUp() override {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     allocs_ = io_mem_get_count() - io_mem_free_count();
   }
   void TearDown() override {

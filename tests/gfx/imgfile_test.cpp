@@ -20,7 +20,7 @@ void keep_error(const char* message) { g_errors.push_back(message); }
 class ImgFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     pix_set_error_hook(keep_error);
     g_errors.clear();
     f_ = std::tmpfile();

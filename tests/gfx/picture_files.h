@@ -148,7 +148,7 @@ class PictureTest : public ::testing::Test {
     char tmpl[] = "/tmp/vindral-pic-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     pix_set_error_hook(keep_message);
     messages().clear();
     blocks_ = io_mem_get_count() - io_mem_free_count();

@@ -104,7 +104,7 @@ TEST(Resample, TapListsByHand) {
 
 class Resampling : public ::testing::Test {
  protected:
-  void SetUp() override { pix_init(io_mem_alloc, io_mem_free, io_mem_realloc); }
+  void SetUp() override { pix_init(); }
   void TearDown() override {
     for (IMG* i : images_) img_free(i);
   }

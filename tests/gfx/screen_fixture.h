@@ -44,7 +44,7 @@ class Screen : public ::testing::Test {
  protected:
   // w x h screen, every tile clean; pack: a pack name for dp_open, or null for none.
   void open(int w, int h, const char* pack = kPack) {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     io_video_select(0);
     io_video_create(w, h, 24);
     io_tiles_init();
@@ -55,7 +55,6 @@ class Screen : public ::testing::Test {
     ge_draw_reset();
     if (pack != nullptr) {
       dp_open(pack);
-      cache_init();
       packed_ = true;
     }
   }

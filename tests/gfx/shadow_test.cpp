@@ -21,7 +21,6 @@ class Shadow : public gfx_test::Screen {
  protected:
   void SetUp() override {
     open(400, 220);
-    ge_set_blit(img_draw_rect);
     ge_init(VINDRAL_SOURCE_DIR "/assets/pack/skin.ini");
     shadow_init();
   }

@@ -97,7 +97,7 @@ class Skin : public gfx_test::Screen {
     fs::create_directories(dir_ / "pack/img");
     fs::create_directories(dir_ / "sfiles");
     fs::current_path(dir_);
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     for (auto [name, red] : {std::pair{"active", 3}, std::pair{"inactive", 4}}) {
       IMG* s = test_sheet(red);
       write_img(dir_ / "pack/img" / (std::string(name) + ".img"), s);
@@ -112,7 +112,6 @@ class Skin : public gfx_test::Screen {
     cache_set_jpeg_loader(dp_load);
     skin_ini({});
     open(160, 120, "pack@");
-    ge_set_blit(img_draw_rect);
     ge_init("sfiles/skin.ini");
   }
   void TearDown() override {
@@ -334,17 +333,12 @@ TEST_F(Skin, BevelsElementsAndBars) {
 }
 
 TEST_F(Skin, FrameOutlineIntoAMask) {
-  static int calls = 0;
-  auto counting = [](const IMG*, int, int, int, int, int, int) { calls++; };
-  ge_set_blit(counting);
   IMG* mask = img_new(80, 60, IMG_8BIT);
   img_fill(mask, 0);
   ge_set_origin(30, 30);  // masks take no origin
   ge_frame_mask(mask, 0, 5, 5, 60, 40);
   ge_frame_mask(mask, 0, -6, 50, 30, 40);  // clipped at the mask's edges
   ge_set_origin(0, 0);
-  EXPECT_EQ(ge_set_blit(img_draw_rect), counting);  // put back afterwards
-  EXPECT_EQ(calls, 0);
   const uint8_t* p = img_pixels(mask);
   auto m = [&](int x, int y) { return p[y * mask->pitch + x]; };
   EXPECT_EQ(m(5, 5), 100);

@@ -350,7 +350,7 @@ TEST_F(Text, PlatformGlyphsAreBlendedAntiAliased) {
 }
 
 TEST(PlatformFont, FamiliesStylesAndCharacterSets) {
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   int blocks = io_mem_get_count() - io_mem_free_count();
   EXPECT_EXIT(io_gdi_create_font(-11, 0, 0, nullptr), ::testing::ExitedWithCode(1),
               "io_gdi_create_font: invalid font family");

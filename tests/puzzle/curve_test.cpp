@@ -53,7 +53,7 @@ std::vector<std::pair<int, int>> chain(int n) {
 // A directory pack with eight curve files; curve 1 is given, the others are chains of 4.
 class CurveFiles : public ::testing::Test {
  protected:
-  void SetUp() override { pix_init(io_mem_alloc, io_mem_free, io_mem_realloc); }
+  void SetUp() override { pix_init(); }
   void TearDown() override {
     curve_free_all();
     dp_done();

@@ -54,7 +54,7 @@ class Scratch {
 class WithCurves : public ::testing::Test {
  protected:
   void SetUp() override {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     blocks_ = io_mem_get_count() - io_mem_free_count();
     dp_open(VINDRAL_BINARY_DIR "/kernel/data.pck");
     curve_load_all();

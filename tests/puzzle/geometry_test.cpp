@@ -41,7 +41,7 @@ TEST(Rotate, QuarterTurnsAreExactAndCounterClockwiseOnScreen) {
 class Geometry : public ::testing::Test {
  protected:
   void SetUp() override {
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     shape_table_alloc(1);
     piece_shape& s = shape_table()[0];
     s.mask = img_new(60, 70, IMG_16BIT);

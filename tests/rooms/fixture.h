@@ -55,7 +55,7 @@ class GameDir : public ::testing::Test {
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     for (const char* d : {"sfiles/temp", "sfiles/qs", "puzzles"}) std::filesystem::create_directories(d);
-    pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+    pix_init();
     box_set_dir("puzzles");
     blocks_ = io_mem_get_count() - io_mem_free_count();
   }
