@@ -69,7 +69,7 @@ bool ready() {
   static int state = 0;
   if (state != 0) return state > 0;
   state = -1;
-  pix_init(io_mem_alloc, io_mem_free, io_mem_realloc);
+  pix_init();
   std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   if (!dp_open((exe + "/../kernel/data.pck").c_str())) return false;
   curve_load_all();

@@ -199,7 +199,6 @@ void pix_release(void* block) {
   if (block != nullptr) io_mem_free(block);
 }
 
-void* pix_realloc(void* block, size_t size) { return io_mem_realloc(block, size); }
 
 void pix_set_error_hook(pix_error_fn fn) { g.error = fn; }
 

@@ -66,8 +66,6 @@ const uint8_t* pix_blend_table();
 void* pix_alloc(size_t size);
 // Gives a block back to the counted memory; null is ignored.
 void pix_release(void* block);
-// Resizes a block of the counted memory.
-void* pix_realloc(void* block, size_t size);
 // Installs the routine told of codec and file failures (null: nobody is told).
 void pix_set_error_hook(pix_error_fn fn);
 // Hands a failure message to the error hook, if one is installed.

@@ -15,6 +15,7 @@
 #include "io/log.h"
 #include "io/paths.h"
 #include "kernel/kernel.h"
+#include "kernel/startup_probe.h"
 
 namespace {
 

@@ -19,7 +19,5 @@ const char* kernel_cmdline_box();
 // Everything before the loop: game directory, command line, window, kernel.
 // 1 when the game runs; 0 when the process should end with *exit_code.
 int kernel_start(int argc, char** argv, int* exit_code);
-// Everything after the loop.
-void kernel_stop();
 // The whole process: start, loop, stop; returns the exit code.
 int kernel_main(int argc, char** argv);

@@ -26,6 +26,4 @@ void splash_wait(int min_ms);
 void splash_close();
 // 1 while the splash is up.
 int splash_is_open();
-// Tests: a routine called with each status line once it is on the screen.
-void splash_set_hook(void (*hook)(const char* text));
 

@@ -14,3 +14,5 @@ void about_show();
 int about_window();
 void about_link_rect(int* x, int* y, int* width, int* height);
 void about_web_rect(int* x, int* y, int* width, int* height);
+// A routine called with each status line once it is on the screen.
+void splash_set_hook(void (*hook)(const char* text));

@@ -23,7 +23,7 @@ import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LAYERS = ["io", "data", "gfx", "puzzle", "ui", "gift", "options", "rooms", "kernel"]
+LAYERS = ["io", "data", "gfx", "puzzle", "ui", "gift", "options", "rooms", "start", "kernel"]
 GAME_DIRS = LAYERS + ["present", "tools"]
 TEST_DIRS = ["tests", "fuzz", "bench"]
 PROBE_SUFFIX = "_probe.h"

@@ -12,6 +12,7 @@
 #include "io/video.h"
 #include "io/video_probe.h"
 #include "kernel/startup.h"
+#include "kernel/startup_probe.h"
 
 namespace harness {
 namespace {

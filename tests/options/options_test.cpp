@@ -19,6 +19,7 @@
 #include "options/droplist_probe.h"
 #include "options/mlfiles.h"
 #include "options/splash.h"
+#include "options/splash_probe.h"
 #include "tests/options/fixture.h"
 #include "ui/button.h"
 #include "ui/desktop.h"
