@@ -52,7 +52,8 @@ int release_twice() {
 
 TEST(MemDeath, AnImpossibleSizeReleasesCachedFilesThenIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const char* released = "release 1: freed\nrelease 2: freed\nrelease 3: none left\n.*";
+  // In order; a sanitizer's own warning about the refused size may stand between.
+  const char* released = "release 1: freed\n.*release 2: freed\n.*release 3: none left\n.*";
   EXPECT_EXIT(
       {
         io_mem_set_release_hook(release_twice);
