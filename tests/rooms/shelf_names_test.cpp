@@ -8,9 +8,9 @@
 namespace {
 
 using namespace shelf_test;
-using Names = Shelf;
+using QuotedNames = Shelf;
 
-TEST_F(Names, ABoxNamedInQuotesKeepsItsPlaceOnTheShelf) {
+TEST_F(QuotedNames, ABoxNamedInQuotesKeepsItsPlaceOnTheShelf) {
   for (const char* name : {"'Sunset'", "Alpha"}) add_box({name});
   start();
   int to_x = 600;
