@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtk-3-dev xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick desktop-file-utils
+  xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
 )
 
 missing=()
