@@ -229,6 +229,13 @@ void keep_picture_clear_of_panel() {
     window_raise(g.picture);
 }
 
+// Both panels whole on the screen below the title strip, the picture window
+// clear of the control panel's caption (and of all of it where there is room).
+void settle_panels() {
+  const int panels[] = {g.panel, g.picture};
+  window_settle("play", panels, 2, DESKTOP_TITLE_HEIGHT, nullptr, 0);
+}
+
 void set_zoom(int level) {
   level = std::clamp(level, 0, PLAYROOM_ZOOM_LEVELS - 1);
   if (level == g.zoom && g.thumbnail != nullptr) return;
@@ -237,6 +244,7 @@ void set_zoom(int level) {
   build_thumbnail();
   fit_picture_window(true);
   keep_picture_clear_of_panel();
+  settle_panels();
 }
 
 int picture_proc(int index, io_event* e) {
@@ -273,7 +281,10 @@ void toggle_picture() {
   if (refused()) return;
   int shown = !window_is_shown(g.picture);
   window_show(g.picture, shown);
-  if (shown) window_raise(g.picture);
+  if (shown) {
+    window_raise(g.picture);
+    settle_panels();
+  }
 }
 
 void toggle_ghost() {
@@ -514,6 +525,7 @@ void playroom_init() {
   window_move(g.picture, kPictureX, kPictureY);
   wnd_place_load(g.picture, kSection, "PictureWin", PLACE_POSITION | PLACE_SIZE | PLACE_SHOWN | PLACE_ROLLED);
   iconbar_layout(g.iconbar);
+  settle_panels();
   // 6. The ghost as the player left it.
   int ghost = 0;
   ini_get_int(kConfig, kSection, "GhostVisible", &ghost);
@@ -579,6 +591,7 @@ int playroom_open(const char* name) {
   // The picture window's thumbnail first: a new deal keeps clear of the window.
   build_thumbnail();
   fit_picture_window(false);
+  settle_panels();
   // 6. The game, resumed or new. A saved game that cannot be resumed here is
   // kept aside for the player, never overwritten.
   puzzle_set_unit(unit);

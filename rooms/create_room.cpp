@@ -197,12 +197,26 @@ void picture_window_full(bool full) {
 }
 
 // Nothing chosen: only the compact picture window.
+// The tool windows whole on the screen below the title strip, clear of the
+// room's commands and of one another's captions, and beside the preview
+// wherever the desk leaves them room.
+void settle_panels() {
+  const int panels[] = {g.strip, g.picture, g.pieces, g.options, g.info};
+  window_rect clear[1];
+  int clear_count = 0;
+  if (g.preview != nullptr)
+    clear[clear_count++] = {g.desk_x + (g.desk_w - g.preview->width) / 2,
+                            g.desk_y + (g.desk_h - g.preview->height) / 2, g.preview->width, g.preview->height};
+  window_settle("create", panels, 5, DESKTOP_TITLE_HEIGHT, clear, clear_count);
+}
+
 void show_no_picture() {
   picture_window_full(false);
   window_show(g.picture, 1);
   window_show(g.info, 0);
   window_show(g.pieces, 0);
   window_show(g.options, 0);
+  settle_panels();
 }
 
 void show_tools(bool picture_window) {
@@ -211,6 +225,7 @@ void show_tools(bool picture_window) {
   window_show(g.info, 1);
   window_show(g.pieces, 1);
   window_show(g.options, 1);
+  settle_panels();
 }
 
 // The piece-size slider's range follows the picture: 10 ... half its shorter side.

@@ -66,7 +66,7 @@ struct State {
   gallery_record temp = {};
   IMG* thumbnail = nullptr;
   int window = -1, view = -1, temp_win = -1, info = -1;
-  int walk = -1, save = -1, leave = -1, help = -1;
+  int walk = -1, strip = -1, save = -1, leave = -1, help = -1;
   int put = -1, take = -1, discard = -1, temp_help = -1;
   char info_text[kInfoSize] = "";
 };
@@ -253,6 +253,15 @@ bool save_slots(FILE* f) {
 }
 
 // Enters the room; the new-picture frame keeps what it holds.
+// The room's windows whole on the screen below the title strip (its minimise
+// spot included): the walk and the command strip stay, the view has its way
+// over the new-picture frame and the information window.
+void settle_panels() {
+  if (g.info < 0) return;  // not all made yet
+  const int panels[] = {g.walk, g.strip, g.view, g.temp_win, g.info};
+  window_settle("gallery", panels, 5, DESKTOP_TITLE_HEIGHT, nullptr, 0);
+}
+
 void enter(bool clear_temp) {
   if (clear_temp) gallery_discard();
   desktop_set_room_name(lt_get(kRoomText));
@@ -260,6 +269,7 @@ void enter(bool clear_temp) {
   g3d_reset();
   gallery_pointed(-1, 0);
   rebuild_thumbnail();
+  settle_panels();
   window_invalidate(g.temp_win);
   window_focus(g.window);
   window_invalidate(g.window);
@@ -306,17 +316,20 @@ void gallery_create() {
 
   g.walk = button_register(g.window, BS_PUSH | BS_TEXT | BS_FRAME | BS_SHADOW, screen.width - kWalkRight,
                            screen.height - kBottom, kWalkW, kWalkH, 0, lt_get(kWalkText), 0, 0);
-  int strip = strip_create(g.window, screen.width - kStripRight, screen.height - kBottom);
-  g.save = strip_add(strip, nullptr, kSaveIcon);
-  g.leave = strip_add(strip, nullptr, kLeaveIcon);
-  g.help = strip_add(strip, nullptr, kHelpIcon);
-  strip_finish(strip);
+  g.strip = strip_create(g.window, screen.width - kStripRight, screen.height - kBottom);
+  g.save = strip_add(g.strip, nullptr, kSaveIcon);
+  g.leave = strip_add(g.strip, nullptr, kLeaveIcon);
+  g.help = strip_add(g.strip, nullptr, kHelpIcon);
+  strip_finish(g.strip);
+  g3d_set_layout_hook(settle_panels);
+  settle_panels();
 }
 
 void gallery_done() {
   free_slots();
   clear_record(&g.temp);
   img_free(g.thumbnail);
+  g3d_set_layout_hook(nullptr);
   g = State{};
 }
 

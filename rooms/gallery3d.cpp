@@ -117,6 +117,7 @@ struct State {
   int probe_x = 0, probe_y = 0;  // where the last pick looked
   std::array<Span, G3D_MAX_WIDTH> spans{};
   int draw_x = 0, draw_y = 0;  // screen position of the view being drawn
+  void (*after_layout)() = nullptr;  // the room settles its windows around the view
 };
 State g;
 
@@ -543,6 +544,7 @@ void g3d_view_layout() {
   g3d_view_size(screen.width, g.zoom, &g.width, &g.height);
   window_resize_keep_bottom(g.window, g.width + 10, g.height + 46);
   window_clear_below(g.window, kClearGap);  // the room's tool windows stay in sight below a grown view
+  if (g.after_layout != nullptr) g.after_layout();
   iconbar_layout(g.iconbar);
   window_invalidate(g.window);
   g3d_cast();
@@ -552,6 +554,8 @@ void g3d_view_layout() {
     io_mouse_confine(x, y, g.width, g.height);
   }
 }
+
+void g3d_set_layout_hook(void (*after)()) { g.after_layout = after; }
 
 void g3d_set_zoom(int zoom) {
   g.zoom = std::clamp(zoom, 0, G3D_ZOOM_LEVELS - 1);

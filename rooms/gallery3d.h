@@ -46,6 +46,8 @@ void g3dscene_done();
 int g3d_view_create(int room);
 // Sizes the window to the zoom level and lays out its icon bar.
 void g3d_view_layout();
+// Called after every layout of the view, so that the room keeps its windows in order.
+void g3d_set_layout_hook(void (*after)());
 // Sets the zoom level (0..4) and lays the window out again.
 void g3d_set_zoom(int zoom);
 // The view window.

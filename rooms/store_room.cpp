@@ -44,6 +44,7 @@
 #include "ui/desktop.h"
 #include "ui/lang.h"
 #include "ui/msgbox.h"
+#include "ui/tooltip.h"
 #include "ui/panel.h"
 #include "ui/window.h"
 
@@ -66,6 +67,16 @@ constexpr int kAskRename = 156;
 constexpr int kAskPlayAgain = 202;
 constexpr int kInfoName = 130, kInfoSize = 131, kInfoDone = 132, kInfoPresent = 133, kInfoTime = 134,
               kInfoDate = 135;
+// The first steps, shown while nothing is chosen until the player first opens a box.
+constexpr int kFirstStepsText = 700;
+// What each button of the command strips and the tools does, said by its tip.
+constexpr int kTips[][2] = {{STORE_OPEN, 701},         {STORE_CREATE, 702},       {STORE_PRESENT, 703},
+                            {STORE_GALLERY, 704},      {STORE_HELP, 705},         {STORE_EXIT, 706},
+                            {STORE_EDIT, 707},         {STORE_DELETE, 708},       {STORE_FINISHED, 709},
+                            {STORE_RENAME, 710},       {STORE_CREDITS, 711},      {STORE_RESET, 712},
+                            {STORE_WEB, 713},          {STORE_COLOUR, 714},       {STORE_OPTIONS, 715},
+                            {STORE_SIMPLE_OPEN, 716},  {STORE_SIMPLE_LEAVE, 717}, {STORE_SIMPLE_HELP, 718},
+                            {STORE_SIMPLE_EXIT, 719}};
 
 // The tools window: two rows of buttons, widths in units of 75 pixels from the language file.
 constexpr int kToolsUnit = 75, kToolsWidthText = 55, kToolsHeight = 90, kToolsButtonHeight = 24;
@@ -112,6 +123,8 @@ struct State {
   char pending[kPending][IO_PATH_SIZE] = {};
   int pending_count = 0;
   char info[kInfoTextSize] = "";
+  int tip = -1;
+  int first_steps = 0;  // "FirstSteps": the player has not opened a box yet
 };
 State g;
 
@@ -199,12 +212,22 @@ void info_text(const box* b, char* out, size_t size) {
   if (b->progress_date[0] != 0) append(out, size, " %s: %s", lt_get(kInfoDate), b->progress_date);
 }
 
+// The room's panels whole on the screen, below the title strip and clear of one
+// another; the command strip has its way, then the tools, then the information.
+void settle_panels() {
+  if (g.info_panel < 0) return;
+  const int panels[] = {g.main_panel, g.simple_panel, g.tools, g.info_panel};
+  window_settle("shelf", panels, 4, DESKTOP_TITLE_HEIGHT, nullptr, 0);
+}
+
 void show_info(const box* b) {
   if (b != nullptr)
     info_text(b, g.info, sizeof g.info);
   else
-    g.info[0] = 0;
-  if (g.info_panel >= 0) textpanel_set_text(g.info_panel, g.info);
+    std::snprintf(g.info, sizeof g.info, "%s", g.first_steps ? lt_get(kFirstStepsText) : "");
+  if (g.info_panel < 0) return;
+  textpanel_set_text(g.info_panel, g.info);
+  settle_panels();  // the text may have grown it off the screen or over the tools
 }
 
 // Exactly one chosen box shows its information; otherwise the window is empty.
@@ -235,6 +258,7 @@ void open_box(box* b) {
   if (b->progress >= 100 && ask(lt_get(kAskPlayAgain))) box_reset_progress(b);
   b->is_new = 0;
   b->dirty = 1;
+  g.first_steps = 0;  // the way is found
   char name[BOX_FILE_MAX + 1];
   std::snprintf(name, sizeof name, "%s", b->name);
   g.pressed = false;
@@ -537,6 +561,27 @@ void save_windows() {
   wnd_place_save(g.info_panel, kSection, "InfoWin");
   wnd_place_save(g.tools, kSection, "ToolsWin");
   ini_set_bool(kConfig, "MAIN", "GiftIFace", g.simple);
+  ini_set_bool(kConfig, "MAIN", "FirstSteps", g.first_steps);
+}
+
+// The tip of the command strip's or the tools' button under the mouse, while
+// the shelf alone is up.
+void track_tip() {
+  int button = -1, text = 0;
+  if (!window_in_modal() && window_get_focus() < 0 && window_get_background() == g.window) {
+    const int mx = io_mouse_x(), my = io_mouse_y();
+    for (int i = 0; i < g.button_count && button < 0; i++) {
+      int b = g.buttons[i].window, panel = window_get_parent(b);
+      if (!window_is_shown(b) || !window_is_shown(panel) || window_is_rolled(panel)) continue;
+      int x, y, w, h;
+      window_get_screen_rect(b, &x, &y, &w, &h);
+      if (mx < x || mx >= x + w || my < y || my >= y + h) continue;
+      for (const auto& t : kTips)
+        if (t[0] == g.buttons[i].label) text = t[1];
+      if (text != 0) button = b;
+    }
+  }
+  tooltip_track(g.tip, button, button >= 0 ? lt_get(text) : nullptr, io_now());
 }
 
 int store_proc(int index, io_event* e) {
@@ -549,6 +594,7 @@ int store_proc(int index, io_event* e) {
       return 0;
     case EV_TICK:
       g.live = true;
+      track_tip();
       if (g.pending_count > 0 && !window_in_modal()) {
         char path[IO_PATH_SIZE];
         std::snprintf(path, sizeof path, "%s", g.pending[0]);
@@ -595,6 +641,7 @@ int store_proc(int index, io_event* e) {
     case WE_BUTTON: {
       int label = button_label(static_cast<int>(e->a));
       if (label == 0) return 0;
+      tooltip_hide(g.tip);
       store_room_command(label);
       return 1;
     }
@@ -826,7 +873,13 @@ void store_room_init() {
   wnd_place_load(g.tools, kSection, "ToolsWin", PLACE_POSITION | PLACE_ROLLED);
   ini_get_bool(kConfig, "MAIN", "GiftIFace", &g.simple);
   g.simple = g.simple ? 1 : 0;
+  // A player's first start has no settings yet; one who has played has the key.
+  g.first_steps = io_exists(kConfig) ? 0 : 1;
+  ini_get_bool(kConfig, "MAIN", "FirstSteps", &g.first_steps);
+  g.first_steps = g.first_steps ? 1 : 0;
   picture_choice_create();
+  g.tip = tooltip_create(g.window);
+  settle_panels();
   keep_out_windows();
   finish_replacement();
   shelf_load();
@@ -838,6 +891,7 @@ void store_room_enter() {
   window_show(g.main_panel, !g.simple);
   window_show(g.tools, !g.simple);
   window_show(g.info_panel, !g.simple);
+  tooltip_hide(g.tip);
   info_from_selection();
   window_focus(g.window);
 }
@@ -1004,6 +1058,7 @@ int store_room_main_panel() { return g.main_panel; }
 int store_room_simple_panel() { return g.simple_panel; }
 int store_room_info_window() { return g.info_panel; }
 int store_room_tools_window() { return g.tools; }
+int store_room_tip_window() { return g.tip; }
 
 int store_room_button(int label) {
   for (int i = 0; i < g.button_count; i++)

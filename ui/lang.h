@@ -3,8 +3,9 @@
 // fatal, so a language file has to define every number the game uses.
 #pragma once
 
-// Text slots, numbered 0 .. MAX_LANG_TEXTS - 1.
-constexpr int MAX_LANG_TEXTS = 700;
+// Text slots, numbered 0 .. MAX_LANG_TEXTS - 1 (700 and above: the shelf's
+// first steps and tips, and room for more).
+constexpr int MAX_LANG_TEXTS = 800;
 
 // Empties the table, reads "sfiles/lang.ini", then applies the web-address
 // override of a "link.url" shortcut in the game or data directory.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,6 +74,16 @@ struct Capture {
   int32_t relative[4] = {};  // what WE_DRAG_MOVE and WE_BAND_CHANGE point at
 };
 
+// The last settling of one room: its panels and kept-clear rectangles.
+constexpr int kSettledRooms = 8, kRoomNameSize = 16;
+struct Settled {
+  char room[kRoomNameSize] = "";
+  int windows[WINDOW_SETTLE_MAX] = {};
+  int count = 0;
+  window_rect clear[WINDOW_SETTLE_MAX] = {};
+  int clear_count = 0;
+};
+
 struct State {
   std::array<Window, MAX_WINDOWS> windows;
   int count = 0;
@@ -84,6 +95,7 @@ struct State {
   const font* caption_font = nullptr;
   int32_t caption_color = 0, caption_shadow = COLOR_NONE;
   shadow* rolled_shadow = nullptr;  // shared by every rolled window; the shadow module owns it
+  std::array<Settled, kSettledRooms> settled;
 };
 State g;
 // Wiring handed over by the modal host; kept across restarts.
@@ -683,6 +695,127 @@ void window_clear_below(int index, int gap) {
     if (s != index && (w_at(s).style & TWS_MOVABLE)) window_move_below(s, index, gap);
 }
 
+namespace {
+
+bool rects_meet(const window_rect& a, const window_rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+window_rect caption_of(const window_rect& r) { return {r.x, r.y, r.width, std::min(r.height, CAPTION_HEIGHT)}; }
+
+// How badly panel index at r sits among what is already settled: 0 clear, 1
+// over or under something but with every caption bar in sight, 2 a caption
+// bar, or a window without one, covered by the panel drawn above it.
+int settle_cost(int index, const window_rect& r, const int* placed_index, const window_rect* placed,
+                int placed_count, const window_rect* clear, int clear_count) {
+  int cost = 0;
+  for (int i = 0; i < clear_count; i++)
+    if (rects_meet(r, clear[i])) cost = 1;
+  for (int i = 0; i < placed_count; i++) {
+    if (!rects_meet(r, placed[i])) continue;
+    // The one drawn above must leave the other's caption bar in sight; a
+    // window without a caption (a strip of buttons) must stay wholly in sight.
+    const bool on_top = window_above(index, placed_index[i]) != 0;
+    const int below = on_top ? placed_index[i] : index;
+    const window_rect& upper = on_top ? r : placed[i];
+    const window_rect& lower = on_top ? placed[i] : r;
+    if (!(w_at(below).style & TWS_CAPTION) || rects_meet(upper, caption_of(lower))) return 2;
+    cost = 1;
+  }
+  return cost;
+}
+
+// Between a panel and the one it is moved beside.
+constexpr int kSettleGap = 10;
+
+int clamp_into(int v, int low, int high) { return high < low ? low : std::clamp(v, low, high); }
+
+void remember_settled(const char* room, const int* windows, int count, const window_rect* clear, int clear_count) {
+  if (room == nullptr) return;
+  Settled* slot = nullptr;
+  for (Settled& r : g.settled)
+    if (r.room[0] != 0 && std::strncmp(r.room, room, kRoomNameSize - 1) == 0) slot = &r;
+  for (Settled& r : g.settled)
+    if (slot == nullptr && r.room[0] == 0) slot = &r;
+  if (slot == nullptr) return;
+  std::snprintf(slot->room, sizeof slot->room, "%s", room);
+  slot->count = count;
+  std::copy(windows, windows + count, slot->windows);
+  slot->clear_count = clear_count;
+  std::copy(clear, clear + clear_count, slot->clear);
+}
+
+}  // namespace
+
+void window_settle(const char* room, const int* windows, int count, int top, const window_rect* clear,
+                   int clear_count) {
+  count = std::clamp(count, 0, WINDOW_SETTLE_MAX);
+  clear_count = std::clamp(clear_count, 0, WINDOW_SETTLE_MAX);
+  window_rect placed[WINDOW_SETTLE_MAX];
+  int placed_index[WINDOW_SETTLE_MAX];
+  int placed_count = 0;
+  for (int i = 0; i < count; i++) {
+    int index = windows[i];
+    window_rect r{};
+    window_get_pos(index, &r.x, &r.y);
+    window_get_size(index, &r.width, &r.height);
+    // Wholly on the screen: a panel larger than it keeps its top left corner,
+    // where its caption and title are.
+    const int max_x = screen.width - r.width, max_y = screen.height - r.height;
+    const int x0 = clamp_into(r.x, 0, max_x), y0 = clamp_into(r.y, top, max_y);
+    int best_x = x0, best_y = y0;
+    if (window_is_shown(index)) {
+      // Places worth trying: where it is, against the screen's edges, and
+      // beside every panel and rectangle in its way, each pulled on screen.
+      int xs[3 + 3 * 2 * WINDOW_SETTLE_MAX], ys[3 + 3 * 2 * WINDOW_SETTLE_MAX];
+      int nx = 0, ny = 0;
+      xs[nx++] = x0, xs[nx++] = 0, xs[nx++] = max_x;
+      ys[ny++] = y0, ys[ny++] = top, ys[ny++] = max_y;
+      for (int k = 0; k < placed_count + clear_count; k++) {
+        const window_rect& o = k < placed_count ? placed[k] : clear[k - placed_count];
+        xs[nx++] = o.x + o.width + kSettleGap, xs[nx++] = o.x - r.width - kSettleGap, xs[nx++] = o.x;
+        ys[ny++] = o.y + o.height + kSettleGap, ys[ny++] = o.y - r.height - kSettleGap, ys[ny++] = o.y;
+      }
+      int best_cost = 3;
+      int64_t best_distance = 0;
+      for (int a = 0; a < nx; a++)
+        for (int b = 0; b < ny; b++) {
+          window_rect c{clamp_into(xs[a], 0, max_x), clamp_into(ys[b], top, max_y), r.width, r.height};
+          int cost = settle_cost(index, c, placed_index, placed, placed_count, clear, clear_count);
+          int64_t dx = c.x - x0, dy = c.y - y0, distance = dx * dx + dy * dy;
+          if (cost < best_cost || (cost == best_cost && distance < best_distance)) {
+            best_cost = cost;
+            best_distance = distance;
+            best_x = c.x;
+            best_y = c.y;
+          }
+        }
+      placed_index[placed_count] = index;
+      placed[placed_count++] = {best_x, best_y, r.width, r.height};
+    }
+    if (best_x != r.x || best_y != r.y) window_move(index, best_x, best_y);
+  }
+  remember_settled(room, windows, count, clear, clear_count);
+  log_message("window_settle: %s on %ix%i below %i\n", room != nullptr ? room : "", static_cast<int>(screen.width),
+              static_cast<int>(screen.height), top);
+  for (int i = 0; i < count; i++) {
+    int x, y, w, h;
+    window_get_pos(windows[i], &x, &y);
+    window_get_size(windows[i], &w, &h);
+    log_message("window_settle: panel %i %i %i %i %i shown %i rolled %i\n", windows[i], x, y, w, h,
+                window_is_shown(windows[i]), window_is_rolled(windows[i]));
+  }
+  for (int i = 0; i < clear_count; i++)
+    log_message("window_settle: clear %i %i %i %i\n", clear[i].x, clear[i].y, clear[i].width, clear[i].height);
+}
+
+int window_above(int a, int b) {
+  if (w_at(a).parent != w_at(b).parent) return 0;
+  for (int s = w_at(b).next_sibling; s >= 0; s = w_at(s).next_sibling)
+    if (s == a) return 1;
+  return 0;
+}
+
 void window_keep_on_screen(int index) {
   Window& w = w_at(index);
   const int left = 64, top = 32, right = screen.width - 32, bottom = screen.height - 32;
@@ -824,4 +957,16 @@ int window_dispatch(io_event* event) {
   }
   drain_ring();
   return result;
+}
+
+int window_settled(const char* room, int* windows, window_rect* clear, int* clear_count) {
+  for (const Settled& r : g.settled) {
+    if (r.room[0] == 0 || std::strncmp(r.room, room, kRoomNameSize - 1) != 0) continue;
+    std::copy(r.windows, r.windows + r.count, windows);
+    std::copy(r.clear, r.clear + r.clear_count, clear);
+    *clear_count = r.clear_count;
+    return r.count;
+  }
+  *clear_count = 0;
+  return 0;
 }

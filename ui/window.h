@@ -153,6 +153,23 @@ int window_move_below(int index, int above, int gap);
 // overlaps it and lies lower) moves down below it, or as far as it can.
 void window_clear_below(int index, int gap);
 
+// 1 when sibling a is drawn above sibling b.
+int window_above(int a, int b);
+// A rectangle on the screen (x, y, width, height).
+struct window_rect {
+  int x, y, width, height;
+};
+// Most panels and kept-clear rectangles one settling weighs.
+constexpr int WINDOW_SETTLE_MAX = 16;
+// Settles a room's panels (siblings, listed first to last in the order they
+// have their way): each lies wholly on the screen below top, as near its place
+// as it can while covering no panel before it and none of the clear
+// rectangles; where no such place is, no caption bar lies under a panel. Only
+// shown panels are in each other's way; hidden ones are only kept on screen.
+// Under -debug the room's table is logged, named room.
+void window_settle(const char* room, const int* windows, int count, int top, const window_rect* clear,
+                   int clear_count);
+
 // --- drawing, in coordinates relative to the window ------------------------
 
 void window_draw_image(int index, const IMG* img, int x, int y);

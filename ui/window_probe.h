@@ -5,3 +5,6 @@
 
 // The active capture mode.
 int window_capture_mode();
+// The panels (at most WINDOW_SETTLE_MAX) and kept-clear rectangles of a room's
+// last settling; the panel count, 0 when the room never settled.
+int window_settled(const char* room, int* windows, window_rect* clear, int* clear_count);

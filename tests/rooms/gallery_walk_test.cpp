@@ -14,6 +14,7 @@
 #include "rooms/gallery_probe.h"
 #include "rooms/store_room_probe.h"
 #include "tests/rooms/shelf_fixture.h"
+#include "ui/desktop.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ TEST_F(GalleryWalk, ArrowKeysAccelerateTheWalkAndWallsHoldItInsideTheRoom) {
   EXPECT_EQ(w, 148 + 10);
   EXPECT_EQ(h, 74 + 46);
   // Grown to its largest (upwards, keeping its bottom, then down from the
-  // screen's top), the view pushes the tool windows it reaches down below it,
+  // title strip), the view pushes the tool windows it reaches down below it,
   // as far as the screen lets them go.
   int view = g3d_view_window(), vx, vy;
   window_get_pos(view, &vx, &vy);
@@ -298,7 +299,7 @@ TEST_F(GalleryWalk, ArrowKeysAccelerateTheWalkAndWallsHoldItInsideTheRoom) {
   for (int i = 0; i < 4; i++) key(SDLK_KP_PLUS);
   window_get_pos(view, &vx, &vy);
   window_get_size(view, &w, &h);
-  ASSERT_EQ(vy, 0) << "the view reaches the top of the screen";
+  ASSERT_EQ(vy, DESKTOP_TITLE_HEIGHT) << "the view reaches the title strip and leaves it in sight";
   for (int tool : {gallery_temp_window(), gallery_info_window()}) {
     int tx, ty, tw, th;
     window_get_pos(tool, &tx, &ty);
