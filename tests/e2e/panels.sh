@@ -43,6 +43,17 @@ start_game() {
   wait_ready "$home/application.log"
 }
 
+# A click at a point of the game's own screen: enlarged by the scale the real
+# screen shows it at, moved by where the game's window stands.
+click_at() {
+  local ox=0 oy=0 X Y
+  if [ "$size" = 800x600 ]; then
+    eval "$(xdotool search --onlyvisible --name "$E2E_TITLE" getwindowgeometry --shell | grep '^[XY]=')"
+    ox=$X oy=$Y
+  fi
+  xdotool mousemove $(( $1 * scale + ox )) $(( $2 * scale + oy )) click 1
+}
+
 # The last table the room logged: "W H TOP", then "panel x y w h shown" and "clear x y w h".
 table() {
   awk -v room="$1" '
@@ -134,25 +145,30 @@ for size in 800x600 1024x768 1920x1080 3840x2160; do
   # Gallery, in the command strip along the bottom (on 1024 x 768 at
   # (558, 736)); the strip is the shelf's first panel.
   read -r _ sx sy sw sh _ < <(table shelf | sed -n 2p)
-  gx=$(( (sx + 558 - (1024 - sw) / 2) * scale ))
-  gy=$(( (sy + 736 - (768 - sh - 16)) * scale ))
-  [ "$size" != 800x600 ] || { eval "$(xdotool search --onlyvisible --name "$E2E_TITLE" getwindowgeometry --shell | head -3)"; gx=$((gx + X)); gy=$((gy + Y)); }
-  xdotool mousemove "$gx" "$gy" click 1
+  click_at $(( sx + 558 - (1024 - sw) / 2 )) $(( sy + 736 - (768 - sh - 16) ))
   sleep 3
   xdotool mousemove 0 0
   sleep 1
   shot "panels-$size-gallery.png"
   check gallery 0
   # Leave, the arrow of the strip in the bottom-right corner.
-  lx=$(( (W - 80) * scale )) ly=$(( (H - 24) * scale ))
-  [ "$size" != 800x600 ] || { lx=$((lx + X)); ly=$((ly + Y)); }
-  xdotool mousemove "$lx" "$ly" click 1
+  click_at $(( W - 80 )) $(( H - 24 ))
   sleep 2
 
-  # A picture handed over opens in the create room.
-  hand_over "$game" "$pictures/Small.jpg"
+  # Create, beside Play in the strip (on 1024 x 768 at (414, 737)); the
+  # picture window's Choose button (30 pixels down, 90 across) brings the
+  # desktop's file dialog, and the small picture comes onto the desk.
+  click_at $(( sx + 414 - (1024 - sw) / 2 )) $(( sy + 737 - (768 - sh - 16) ))
+  sleep 2
+  read -r _ px py _ < <(table create | sed -n 3p)
+  click_at $(( px + 90 )) $(( py + 30 ))
   sleep 3
+  choose_file "$pid" "$pictures/Small.jpg"
+  sleep 3
+  xdotool mousemove 0 0
+  sleep 1
   shot "panels-$size-create.png"
+  grep -q "createroom.*Small.jpg.*unreadable" "$home/application.log" && fail "the picture did not come onto the desk"
   check create 1
   close_game "$pid" "$home/application.log"
 done
