@@ -100,6 +100,20 @@ screen_of 1024x768
 start_game
 box=$(ls "$home/puzzles" | grep -m 1 '\.pzl$' || true)
 [ -n "$box" ] || fail "no sample box on the shelf"
+# A first start: the information panel explains the shelf. Resting on
+# Options in the tools brings its tip below the button within a second.
+size=1024x768 scale=1
+shot panels-first-start.png
+read -r _ tx ty tw _ < <(table shelf | sed -n 4p)
+xdotool mousemove $(( tx + tw / 2 )) $(( ty + 78 ))
+sleep 0.3
+shot panels-tip-before.png
+sleep 1.2
+shot panels-tip.png
+tip=$(compare -metric AE -extract "${tw}x40+${tx}+$(( ty + 92 ))" "$out/panels-tip-before.png" "$out/panels-tip.png" null: 2>&1 || true)
+[ "${tip%% *}" != 0 ] || fail "no tip below Options after a second"
+xdotool mousemove 5 400
+sleep 0.5
 hand_over "$game" "$home/puzzles/$box"
 sleep 1
 xdotool key Return
