@@ -22,6 +22,9 @@
 # hand_over GAME BOX       a second start hands the box to the running game; fails
 #                           when that start does not end by itself (it must never
 #                           become a second game).
+# screen_of WxH             a new Xvfb server of that size (the one before it goes)
+#                           becomes $DISPLAY; its process is $xpid, gone by itself
+#                           after ten minutes at the latest.
 # drag BX BY TX TY        presses the left button at (BX, BY), moves to (TX, TY)
 #                           in eight steps and lets go there.
 # close_game PID LOG        SIGTERM, a clean exit and equal memory counts in the log;
@@ -135,4 +138,17 @@ drag() {
   sleep 0.3
   xdotool mouseup 1
   sleep 1
+}
+
+xpid=""
+screen_of() {
+  local d
+  [ -z "$xpid" ] || { kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; }
+  for d in $(seq 60 99); do [ -e "/tmp/.X$d-lock" ] || break; done
+  # Bounded in time, so a server left behind by a failure goes by itself.
+  timeout 600 Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+  xpid=$!
+  export DISPLAY=":$d"
+  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "no X server of $1"
 }

@@ -22,19 +22,6 @@ pictures=$(mktemp -d)
 fresh_home panels "$saved" "$pictures"
 convert -size 320x240 gradient:'#2a6fb0-#f3d27a' "$pictures/Small.jpg"
 
-xpid=""
-# A new X server of the size given becomes the display the game starts on.
-screen_of() {
-  local d
-  [ -z "$xpid" ] || { kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; }
-  for d in $(seq 60 99); do [ -e "/tmp/.X$d-lock" ] || break; done
-  timeout 600 Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  export DISPLAY=":$d"
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "no X server of $1"
-}
-
 start_game() {
   rm -f "$home/application.log"
   "$game" -debug 1 "$@" &
