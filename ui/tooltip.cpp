@@ -22,9 +22,9 @@ constexpr int kTextSize = 256;
 
 struct State {
   int window = -1;
-  int button = -1;          // the button under the mouse, -1 for none
-  uint32_t since = 0;       // when it came under the mouse
-  bool held_back = false;   // taken down: not again over this button
+  int button = -1;         // the button under the mouse, -1 for none
+  uint32_t since = 0;      // when it came under the mouse
+  bool held_back = false;  // taken down: not again over this button
   char text[kTextSize] = "";
 };
 State g;
@@ -61,7 +61,8 @@ void show_for(int button) {
 
 int tooltip_create(int room) {
   g = State{};
-  g.window = window_register(room, TWS_CHILD | TWS_MOUSE_THROUGH | TWS_SHADOW, 0, 0, kPadW, kPadH, tip_proc, nullptr);
+  g.window = window_register(room, TWS_CHILD | TWS_MOUSE_THROUGH | TWS_SHADOW, 0, 0, kPadW, kPadH, tip_proc,
+                             nullptr);
   window_show(g.window, 0);
   return g.window;
 }

@@ -15,8 +15,8 @@
 #include "rooms/create_room.h"
 #include "rooms/gallery3d.h"
 #include "rooms/store_room.h"
-#include "tests/rooms/shelf_fixture.h"
 #include "rooms/store_room_probe.h"
+#include "tests/rooms/shelf_fixture.h"
 #include "ui/desktop.h"
 #include "ui/lang.h"
 #include "ui/tooltip_probe.h"
@@ -42,7 +42,8 @@ class Panels : public Shelf {
   // Checks the room's panels as they stand now; apart: no panel over another
   // (nor over a kept-clear rectangle), else only no caption bar covered.
   void check(const char* room, bool apart) {
-    SCOPED_TRACE(std::string(room) + " on " + std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    SCOPED_TRACE(std::string(room) + " on " + std::to_string(screen.width) + "x" +
+                 std::to_string(screen.height));
     int windows[WINDOW_SETTLE_MAX];
     window_rect clear[WINDOW_SETTLE_MAX];
     int clear_count = 0;
@@ -145,8 +146,8 @@ TEST_F(Panels, EveryShelfButtonExplainsItselfAfterAMoment) {
   const int tip = store_room_tip_window();
   const struct {
     int label, text;
-  } buttons[] = {{STORE_OPEN, 701}, {STORE_GALLERY, 704}, {STORE_EXIT, 706}, {STORE_RESET, 712},
-                 {STORE_WEB, 713},  {STORE_OPTIONS, 715}};
+  } buttons[] = {{STORE_OPEN, 701},  {STORE_GALLERY, 704}, {STORE_EXIT, 706},
+                 {STORE_RESET, 712}, {STORE_WEB, 713},     {STORE_OPTIONS, 715}};
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.label);
     int button = store_room_button(b.label);
