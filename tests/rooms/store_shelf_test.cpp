@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "data/ini.h"
+#include "io/video.h"
 #include "gfx/img.h"
 #include "puzzle/playroom.h"
 #include "puzzle/playroom_probe.h"
@@ -65,6 +66,34 @@ TEST_F(Boxes, ADoubleClickOpensTheBoxAndClosingItComesBack) {
   EXPECT_EQ(a->is_new, 0);
   EXPECT_TRUE(exists("sfiles/qs/Alpha.qsv"));
   EXPECT_NE(std::strstr(store_room_info_text(), "Name: Alpha"), nullptr);
+}
+
+// With the options' scale of 2 the game works on half the window each way, and
+// a double click on the window pixels that show a box opens it; -scale on the
+// command line wins over the options.
+TEST_F(Boxes, AtScaleTwoTheShelfHasHalfTheWindowAndADoubleClickOpensABox) {
+  add_box({"Alpha", 320, 240, 40});
+  config("[BOXNAMES]\n0=Alpha\n[BOXPOSS]\n0=100 100\n[MAIN]\nScreenScale=2\n");
+  ASSERT_TRUE(harness::start({"-window", "1600x1200"}, home_));
+  harness::advance(66);
+  EXPECT_EQ(screen.width, 800);
+  EXPECT_EQ(screen.height, 600);
+  settle();
+  harness::mouse_move(281, 261);
+  harness::mouse_down(281, 261);
+  harness::mouse_up(281, 261);
+  harness::step();
+  harness::advance(150);
+  harness::mouse_down(282, 262);
+  harness::mouse_up(282, 262);
+  harness::step();
+  ASSERT_EQ(playroom_is_open(), 1);
+  EXPECT_STREQ(playroom_name(), "Alpha");
+  key(SDLK_ESCAPE);
+  harness::stop(true);
+  ASSERT_TRUE(harness::start({"-window", "1600x1200", "-scale", "1"}, home_));
+  EXPECT_EQ(screen.width, 1600);
+  EXPECT_EQ(screen.height, 1200);
 }
 
 TEST_F(Boxes, AFinishedPuzzleAsksWhetherToStartAgain) {
