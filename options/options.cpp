@@ -69,7 +69,7 @@ constexpr Rect kMouse = {7, 161, 21, 20};
 // Easy snapping has a row of its own below the mouse, and the screen scale
 // one below that: the notes and the button under them move down by those rows.
 constexpr Rect kEasySnap = {35, 181, 155, 10};
-constexpr Rect kScale = {70, 195, 58, 66};  // height with the list dropped
+constexpr Rect kScale = {76, 195, 114, 66};  // height with the list dropped
 constexpr int kDialogW = 197, kDialogH = 303;
 
 struct Label {
