@@ -5,22 +5,11 @@
 # the software OpenGL stack (Mesa's and LLVM's libraries).
 # Usage: bench/present.sh <build dir>
 set -euo pipefail
+. "$(dirname "$0")/../tests/e2e/lib.sh"  # screen_of, wait_ready
 build=$(cd "${1:-build}" && pwd)
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
 
-xpid=""
-screen_of() {
-  local d
-  [ -z "$xpid" ] || { kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; }
-  for d in $(seq 60 99); do [ -e "/tmp/.X$d-lock" ] || break; done
-  timeout 900 Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  export DISPLAY=":$d"
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  echo "no X server of $1"
-  exit 1
-}
 trap '[ -z "$xpid" ] || kill "$xpid" 2>/dev/null || true' EXIT
 
 for size in 1920x1080 3840x2160; do
@@ -35,10 +24,7 @@ for driver in 1 0; do
   home=$(mktemp -d)
   VINDRAL_HOME=$home "$build/kernel/vindral" -debug 1 -videodriver "$driver" &
   pid=$!
-  for _ in $(seq 1 900); do
-    grep -q "^kernel_init: the game is ready" "$home/application.log" 2>/dev/null && break
-    sleep 0.1
-  done
+  wait_ready "$home/application.log"
   sleep 2
   rss=$(awk '/^Rss:/ {s += $2} END {print s}' "/proc/$pid/smaps")
   gl=$(awk '/^[0-9a-f]+-[0-9a-f]+ / {lib = ($6 ~ /LLVM|dri|swrast|libGL|glapi|gallium/)} lib && /^Rss:/ {s += $2} END {print s + 0}' "/proc/$pid/smaps")

@@ -16,20 +16,6 @@ out=$2
 mkdir -p "$out"
 fresh_home scale
 
-xpid=""
-# A new X server of the size given becomes the display the game starts on.
-screen_of() {
-  local d
-  [ -z "$xpid" ] || { kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; }
-  for d in $(seq 60 99); do [ -e "/tmp/.X$d-lock" ] || break; done
-  # Bounded in time, so a server left behind by a failure goes by itself.
-  timeout 300 Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  export DISPLAY=":$d"
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "no X server of $1"
-}
-
 # Rows at the top of a screenshot, down column X, that have the colour of its
 # top row's pixel below the strip's edge: the strip's height in that picture.
 strip_height() {
@@ -39,6 +25,7 @@ strip_height() {
 }
 
 start() {
+  rm -f "$home/application.log"  # the last start's ready line must not count
   "$game" -debug 1 &
   pid=$!
   wait_window || fail "no game window"

@@ -19,20 +19,6 @@ mkdir -p "$out"
 first=$(mktemp)
 fresh_home screens "$first"
 
-xpid=""
-# A new X server of the size given becomes the display the game starts on.
-screen_of() {
-  local d
-  [ -z "$xpid" ] || { kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; }
-  for d in $(seq 60 99); do [ -e "/tmp/.X$d-lock" ] || break; done
-  # Bounded in time, so a server left behind by a failure goes by itself.
-  timeout 300 Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  export DISPLAY=":$d"
-  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "no X server of $1"
-}
-
 # Starts the game on the current screen and opens the box.
 open_box() {
   "$game" -debug 1 &

@@ -45,16 +45,7 @@ TEST_F(Boxes, ADoubleClickOpensTheBoxAndClosingItComesBack) {
   box* a = box_find("Alpha");
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->is_new, 1);
-  settle();
-  // Two presses a moment apart, a pixel from each other.
-  harness::mouse_move(140, 130);
-  harness::mouse_down(140, 130);
-  harness::mouse_up(140, 130);
-  harness::step();
-  harness::advance(150);
-  harness::mouse_down(141, 131);
-  harness::mouse_up(141, 131);
-  harness::step();
+  double_click(140, 130);
   ASSERT_EQ(playroom_is_open(), 1);
   EXPECT_STREQ(playroom_name(), "Alpha");
   EXPECT_EQ(window_get_background(), playroom_window());
@@ -78,15 +69,7 @@ TEST_F(Boxes, AtScaleTwoTheShelfHasHalfTheWindowAndADoubleClickOpensABox) {
   harness::advance(66);
   EXPECT_EQ(screen.width, 800);
   EXPECT_EQ(screen.height, 600);
-  settle();
-  harness::mouse_move(281, 261);
-  harness::mouse_down(281, 261);
-  harness::mouse_up(281, 261);
-  harness::step();
-  harness::advance(150);
-  harness::mouse_down(282, 262);
-  harness::mouse_up(282, 262);
-  harness::step();
+  double_click(281, 261);  // the window's pixels of the game's (140, 130)
   ASSERT_EQ(playroom_is_open(), 1);
   EXPECT_STREQ(playroom_name(), "Alpha");
   key(SDLK_ESCAPE);
