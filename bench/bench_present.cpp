@@ -32,14 +32,16 @@ double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock:
 void sync_display(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) XSync(info.info.x11.display, False);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    XSync(info.info.x11.display, False);
 }
 
 // A frame that changes every time, so no copy can be skipped.
 void scribble(int w, int h, int n) {
   int pitch = 0;
   uint8_t* p = io_video_pixels(&pitch);
-  for (int y = 0; y < h; y += 7) std::memset(p + static_cast<ptrdiff_t>(y) * pitch, n * 37, static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; y += 7)
+    std::memset(p + static_cast<ptrdiff_t>(y) * pitch, n * 37, static_cast<size_t>(w) * 3);
 }
 
 // One show: the tiles of the rectangle made dirty, flushed and shown.
@@ -64,15 +66,16 @@ void BM_Show(benchmark::State& state) {
   }
   const char* video = SDL_GetCurrentVideoDriver();
   if (up != 0 || video == nullptr || std::strcmp(video, "x11") != 0) {
-    state.SkipWithError((std::string("needs an X display (run bench/present.sh): ") + (video ? video : "none") +
-                         ", " + SDL_GetError())
+    state.SkipWithError((std::string("needs an X display (run bench/present.sh): ") +
+                         (video ? video : "none") + ", " + SDL_GetError())
                             .c_str());
     SDL_Quit();
     return;
   }
   SDL_DisplayMode mode;
   SDL_GetDesktopDisplayMode(0, &mode);
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, mode.w, mode.h, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+  SDL_Window* window =
+      SDL_CreateWindow("bench", 0, 0, mode.w, mode.h, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
   io_video_set_window(window);
   io_video_select(driver);
   io_video_set_scale(scale);

@@ -186,7 +186,8 @@ void handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST: set_active(false); break;
         case SDL_WINDOWEVENT_EXPOSED: expose_all(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (e.window.data1 / io_video_scale() != screen.width || e.window.data2 / io_video_scale() != screen.height)
+          if (e.window.data1 / io_video_scale() != screen.width ||
+              e.window.data2 / io_video_scale() != screen.height)
             display_changed();
           break;
         case SDL_WINDOWEVENT_ENTER: apply_cursor(); break;
@@ -333,7 +334,8 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   // The game works on the window's size divided by the scale; the frame is
   // shown enlarged by it.
   const int scale = io_app_scale_for(w, h, g.startup.scale);
-  if (scale > 1) log_message("io_app_open: frame %i x %i shown %i times enlarged\n", w / scale, h / scale, scale);
+  if (scale > 1)
+    log_message("io_app_open: frame %i x %i shown %i times enlarged\n", w / scale, h / scale, scale);
   io_video_set_scale(scale);
   io_video_create(w / scale, h / scale, g.startup.bits_per_pixel);
   g.active = true;  // a new window comes up in front

@@ -26,9 +26,9 @@ struct State {
   SDL_Texture* texture = nullptr;
   uint8_t* memory = nullptr;  // start of the bitmap (its bottom row)
   int stride = 0;
-  int scale = 1;                  // each frame pixel is shown as scale x scale window pixels
-  uint8_t* row = nullptr;         // one converted row, for surfaces of an unusual format
-  SDL_Surface* surface = nullptr; // the window surface last shown into
+  int scale = 1;                   // each frame pixel is shown as scale x scale window pixels
+  uint8_t* row = nullptr;          // one converted row, for surfaces of an unusual format
+  SDL_Surface* surface = nullptr;  // the window surface last shown into
   int surface_w = 0, surface_h = 0;
   int32_t rects[MAX_UPDATE_RECTS][4];
   int nrects = 0;
@@ -236,9 +236,11 @@ SDL_Rect surface_put(SDL_Surface* s, const int32_t* rect) {
     if (blue_first_32(s)) {
       row_to_32(reinterpret_cast<uint32_t*>(dst), pixel_at(x0, y), w, n);
     } else if (n == 1) {
-      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_BGR24, pixel_at(x0, y), w * 3, s->format->format, dst, s->pitch);
+      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_BGR24, pixel_at(x0, y), w * 3, s->format->format, dst,
+                        s->pitch);
     } else {
-      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_BGR24, pixel_at(x0, y), w * 3, s->format->format, g.row, w * bpp);
+      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_BGR24, pixel_at(x0, y), w * 3, s->format->format, g.row,
+                        w * bpp);
       for (int x = 0; x < w; x++)
         for (int k = 0; k < n; k++) std::memcpy(dst + (x * n + k) * bpp, g.row + x * bpp, bpp);
     }

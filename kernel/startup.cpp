@@ -66,7 +66,8 @@ void join_args(int argc, char** argv) {
 void print_help() {
   std::printf(
       "%s %i.%02i\n\n"
-      "usage: vindral [box.pzl] [-window WxH] [-scale N] [-path DIR] [-debug N] [-videodriver N] [-options yes]\n\n"
+      "usage: vindral [box.pzl] [-window WxH] [-scale N] [-path DIR] [-debug N] [-videodriver N] [-options "
+      "yes]\n\n"
       "  box.pzl          put this box on the shelf (a running game receives it)\n"
       "  -window WxH      play in a window of that size instead of full screen\n"
       "  -scale N         show every pixel of the game N x N times as large (default:\n"

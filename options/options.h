@@ -19,7 +19,7 @@ enum : int {
   OPTIONS_FEEDBACK = 107,  // check box of the force-feedback mouse
   OPTIONS_MOUSE = 108,     // the picture of the force-feedback mouse
   OPTIONS_EASY_SNAP = 109, // check box of easy snapping
-  OPTIONS_SCALE = 110,     // drop-down list of the screen scale (for the next start)
+  OPTIONS_SCALE = 110,     // drop-down list of the screen scale, for the next start
 };
 
 // The colour the dialog starts from when the player never chose one, and

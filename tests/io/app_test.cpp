@@ -344,7 +344,8 @@ TEST(ShellScale, TheFrameIsShownEnlargedAndTheMouseComesBackToIt) {
       for (int y = 0; y < screen.height; y++) {
         for (int x = 0; x < screen.width; x++) {
           uint8_t* p = screen.buf + y * screen.pitch + x * 3;
-          p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x >> 8 | 0x80);
+          p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y);
+          p[2] = static_cast<uint8_t>(x >> 8 | 0x80);
         }
       }
       io_video_add_rect(0, 0, screen.width, screen.height);

@@ -154,8 +154,9 @@ TEST_F(Options, ListsOfferTheFilesOfBothPlacesAndCancelWritesNothing) {
   opt::write(home("sfiles/ml/readme.txt"), "not a language");
   opt::fs::create_directories(home("sfiles/ml/folder.ini"));
   opt::write(home("sfiles/ml/deutsch.html"), "<h1 id=\"context-0\">Hilfe</h1>");
-  opt::write(home(kConfig),
-             "[MAIN]\nUserInterface=francais.ini\nHelpFile=deutsch.hlp\nBackGround=120 80 0\nScreenScale=3\n");
+  opt::write(
+      home(kConfig),
+      "[MAIN]\nUserInterface=francais.ini\nHelpFile=deutsch.hlp\nBackGround=120 80 0\nScreenScale=3\n");
   const std::string before = opt::read(home(kConfig));
 
   bool checked = false;

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "data/ini.h"
-#include "io/video.h"
 #include "gfx/img.h"
+#include "io/video.h"
 #include "puzzle/playroom.h"
 #include "puzzle/playroom_probe.h"
 #include "rooms/store_room_probe.h"
