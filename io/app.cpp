@@ -72,9 +72,13 @@ State g;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Window positions become frame positions (the frame is shown enlarged).
 // Positions outside the window arrive while the mouse is captured; they are
 // held to the screen's edge on the side they left by.
 void store_mouse(int x, int y) {
+  const int n = io_video_scale();
+  x = x >= 0 ? x / n : -1;
+  y = y >= 0 ? y / n : -1;
   g.mouse_x = screen.width > 0 ? clamp(x, 0, screen.width - 1) : 0;
   g.mouse_y = screen.height > 0 ? clamp(y, 0, screen.height - 1) : 0;
 }
@@ -182,7 +186,9 @@ void handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST: set_active(false); break;
         case SDL_WINDOWEVENT_EXPOSED: expose_all(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (e.window.data1 != screen.width || e.window.data2 != screen.height) display_changed();
+          if (e.window.data1 / io_video_scale() != screen.width ||
+              e.window.data2 / io_video_scale() != screen.height)
+            display_changed();
           break;
         case SDL_WINDOWEVENT_ENTER: apply_cursor(); break;
         default: break;
@@ -325,7 +331,13 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
     io_app_close();
     return 0;
   }
-  io_video_create(w, h, g.startup.bits_per_pixel);
+  // The game works on the window's size divided by the scale; the frame is
+  // shown enlarged by it.
+  const int scale = io_app_scale_for(w, h, g.startup.scale);
+  if (scale > 1)
+    log_message("io_app_open: frame %i x %i shown %i times enlarged\n", w / scale, h / scale, scale);
+  io_video_set_scale(scale);
+  io_video_create(w / scale, h / scale, g.startup.bits_per_pixel);
   g.active = true;  // a new window comes up in front
   g.game_time = 0;
   io_clock_restart();
@@ -333,6 +345,15 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   if (g.kernel.init != nullptr) g.kernel.init();
   g.events_enabled = true;
   return 1;
+}
+
+int io_app_scale_for(int width, int height, int asked) {
+  int most = 1;  // the frame stays at least 320 x 240
+  while (width / (most + 1) >= 320 && height / (most + 1) >= 240) most++;
+  if (asked > 0) return asked < most ? asked : most;
+  int n = 1;
+  while (width / (n + 1) >= 1600 && height / (n + 1) >= 900) n++;
+  return n;
 }
 
 int io_app_step(int wait) { return io_app_step_while(wait, nullptr); }

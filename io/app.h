@@ -34,6 +34,7 @@ struct app_startup {
   uint32_t video_driver;
   int32_t frame_period;  // ms; 0 turns the clock off
   uint32_t debug_mode;
+  int32_t scale;  // the frame is shown this many times enlarged; 0: chosen by io_app_scale_for
 };
 
 // The kernel's three entry points, handed to the shell (it sits below them).
@@ -46,6 +47,11 @@ struct io_kernel_entry {
 // Opens the window and the video driver, makes the frame buffer and starts the
 // kernel; 0 when the game cannot start (the reason has been shown).
 int io_app_open(const app_startup* startup, const io_kernel_entry* kernel);
+// The whole-number enlargement for a window of width x height pixels: the
+// one asked for (above 0), held so that the frame stays at least 320 x 240,
+// else the largest whose frame is at least 1600 x 900, and 1 below that
+// (2 on a 3840 x 2160 screen, 1 below 3200 x 1800).
+int io_app_scale_for(int width, int height, int asked);
 // One pass of the loop: every waiting event, then one step of the frame clock
 // while active. With wait set, sleeps until the next event or tick when nothing
 // is due. 0 once the game has been asked to close.

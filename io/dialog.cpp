@@ -200,14 +200,19 @@ int filter(const void* sdl_event) {
     }
     case SDL_TEXTEDITING:
       return 1;  // the input method shows its own composition
-    case SDL_MOUSEMOTION:
-      if (g_hooks->mouse != nullptr) g_hooks->mouse(EDIT_MOUSE_MOVE, e.motion.x, e.motion.y, 0, 0);
-      pointer_over_field(g_hooks->hit != nullptr && g_hooks->hit(e.motion.x, e.motion.y));
+    // Window positions become frame positions (the frame is shown enlarged).
+    case SDL_MOUSEMOTION: {
+      const int x = e.motion.x / io_video_scale(), y = e.motion.y / io_video_scale();
+      if (g_hooks->mouse != nullptr) g_hooks->mouse(EDIT_MOUSE_MOVE, x, y, 0, 0);
+      pointer_over_field(g_hooks->hit != nullptr && g_hooks->hit(x, y));
       return 0;  // the game still follows the mouse
+    }
     case SDL_MOUSEBUTTONDOWN:
-      return on_mouse(EDIT_MOUSE_DOWN, e.button.button, e.button.x, e.button.y, e.button.clicks);
+      return on_mouse(EDIT_MOUSE_DOWN, e.button.button, e.button.x / io_video_scale(),
+                      e.button.y / io_video_scale(), e.button.clicks);
     case SDL_MOUSEBUTTONUP:
-      return on_mouse(EDIT_MOUSE_UP, e.button.button, e.button.x, e.button.y, e.button.clicks);
+      return on_mouse(EDIT_MOUSE_UP, e.button.button, e.button.x / io_video_scale(),
+                      e.button.y / io_video_scale(), e.button.clicks);
     default:
       return 0;
   }

@@ -11,6 +11,7 @@
 #include "io/app.h"
 #include "io/log.h"
 #include "io/paths.h"
+#include "io/video.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ void io_fb_bound(int x, int y, int w, int h) {
   // Client coordinates become screen coordinates; the screen is the primary display.
   int wx = 0, wy = 0;
   if (io_app_window() != nullptr) SDL_GetWindowPosition(io_app_window(), &wx, &wy);
-  const int32_t rect[4] = {wx + x, wy + y, wx + x + w, wy + y + h};
+  const int n = io_video_scale();  // the frame is shown enlarged
+  const int32_t rect[4] = {wx + x * n, wy + y * n, wx + (x + w) * n, wy + (y + h) * n};
   SDL_DisplayMode mode;
   int32_t screen[2] = {0, 0};
   if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {

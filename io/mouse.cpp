@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "io/app.h"
+#include "io/video.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ void io_mouse_confine(int x, int y, int w, int h) {
   if (!g.confined) SDL_GetMouseState(&g.saved_x, &g.saved_y);
   g.confined = true;
   SDL_ShowCursor(SDL_DISABLE);
+  // Frame positions become window positions (the frame is shown enlarged).
+  const int n = io_video_scale();
+  x *= n, y *= n, w *= n, h *= n;
   const SDL_Rect r = {x, y, w, h};
   SDL_SetWindowMouseRect(win, &r);
   SDL_SetWindowGrab(win, SDL_TRUE);
@@ -29,7 +33,8 @@ void io_mouse_confine(int x, int y, int w, int h) {
 
 void io_mouse_warp(int x, int y) {
   SDL_Window* win = io_app_window();
-  if (win != nullptr) SDL_WarpMouseInWindow(win, x, y);
+  const int n = io_video_scale();
+  if (win != nullptr) SDL_WarpMouseInWindow(win, x * n + n / 2, y * n + n / 2);
 }
 
 void io_mouse_release() {

@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +26,10 @@ struct State {
   SDL_Texture* texture = nullptr;
   uint8_t* memory = nullptr;  // start of the bitmap (its bottom row)
   int stride = 0;
+  int scale = 1;                   // each frame pixel is shown as scale x scale window pixels
+  uint8_t* row = nullptr;          // one converted row, for surfaces of an unusual format
+  SDL_Surface* surface = nullptr;  // the window surface last shown into
+  int surface_w = 0, surface_h = 0;
   int32_t rects[MAX_UPDATE_RECTS][4];
   int nrects = 0;
   int32_t shown[MAX_UPDATE_RECTS][4];
@@ -65,6 +73,7 @@ int common_create_buffer() {
   size_t size = static_cast<size_t>(g.stride) * g.scr.height;
   g.memory = static_cast<uint8_t*>(io_mem_alloc(size));
   std::memset(g.memory, 0, size);
+  g.row = static_cast<uint8_t*>(io_mem_alloc(static_cast<size_t>(g.scr.width) * 4));
   return 1;
 }
 
@@ -75,7 +84,10 @@ void common_begin_paint() {
 
 void free_buffer() {
   io_mem_free(g.memory);
+  io_mem_free(g.row);
   g.memory = nullptr;
+  g.row = nullptr;
+  g.surface = nullptr;
 }
 
 // Pixel address of (x, y) in top-down terms.
@@ -105,6 +117,8 @@ int renderer_create_buffer() {
   g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
                                 g.scr.width, g.scr.height);
   if (g.texture == nullptr) io_fatal("io_video_create: no texture: %s\n", SDL_GetError());
+  // An enlarged frame keeps its pixels sharp.
+  SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeNearest);
   return 1;
 }
 
@@ -120,7 +134,13 @@ void renderer_end_paint(const int32_t (*rects)[4], int count) {
                   pixel_at(r.x, r.y + y), static_cast<size_t>(r.w) * 3);
     SDL_UnlockTexture(g.texture);
   }
-  SDL_RenderCopy(g.renderer, g.texture, nullptr, nullptr);
+  // The frame fills the window but for the few pixels a whole-number
+  // enlargement leaves over at the right and bottom, which stay black.
+  const SDL_Rect whole = {0, 0, g.scr.width * g.scale, g.scr.height * g.scale};
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(g.window, &ww, &wh);
+  if (ww != whole.w || wh != whole.h) SDL_RenderClear(g.renderer);
+  SDL_RenderCopy(g.renderer, g.texture, nullptr, &whole);
   SDL_RenderPresent(g.renderer);
 }
 
@@ -133,29 +153,129 @@ const io_video_driver kRendererDriver = {renderer_init,          renderer_done,
 
 // --- every other number: the window surface -----------------------------
 
-int surface_init() { return 1; }
+// SDL would otherwise show a window surface through an OpenGL texture of its
+// own, which on a desktop without a graphics card loads the whole software
+// OpenGL stack: the surface is asked to be the window system's own memory.
+int surface_init() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return 1;
+}
 void surface_done() { free_buffer(); }
 int surface_open(int bpp) { return depth_check(bpp); }
+
+// The usual window surface: 32-bit pixels, blue in the lowest byte.
+bool blue_first_32(const SDL_Surface* s) {
+  return s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels at a time with one byte shuffle, where the processor has it:
+// the whole frame's conversion then costs about a copy of it. Returns how
+// many pixels were done; the rest are left to the plain loop. Sixteen bytes
+// are read for every twelve used, so the last two pixels are always left.
+__attribute__((target("ssse3"))) int row_to_32_wide(uint32_t* dst, const uint8_t* src, int n, int scale) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 6 <= n; i += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i));
+    v = _mm_or_si128(_mm_shuffle_epi8(v, spread), opaque);
+    if (scale == 1) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+    } else {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_unpacklo_epi32(v, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i + 4), _mm_unpackhi_epi32(v, v));
+    }
+  }
+  return i;
+}
+bool have_wide() {
+  static const bool have = __builtin_cpu_supports("ssse3");
+  return have;
+}
+#else
+int row_to_32_wide(uint32_t*, const uint8_t*, int, int) { return 0; }
+bool have_wide() { return false; }
+#endif
+
+// n frame pixels (blue, green, red) as 32-bit pixels, each written scale
+// times. Four bytes are read at once where a fourth byte follows in the row.
+void row_to_32(uint32_t* dst, const uint8_t* src, int n, int scale) {
+  int i = scale <= 2 && have_wide() ? row_to_32_wide(dst, src, n, scale) : 0;
+  src += 3 * i;
+  dst += static_cast<ptrdiff_t>(i) * scale;
+  for (; i + 1 < n; i++, src += 3) {
+    uint32_t v;
+    std::memcpy(&v, src, 4);
+    v |= 0xFF000000u;
+    for (int k = 0; k < scale; k++) *dst++ = v;
+  }
+  if (i < n) {
+    const uint32_t v = 0xFF000000u | src[0] | src[1] << 8 | src[2] << 16;
+    for (int k = 0; k < scale; k++) *dst++ = v;
+  }
+}
+
+// Copies a frame rectangle (frame pixels) into the surface, enlarged by the
+// scale, and returns the window rectangle it covers (empty when none).
+SDL_Rect surface_put(SDL_Surface* s, const int32_t* rect) {
+  const int n = g.scale;
+  int x0 = rect[0], y0 = rect[1], x1 = rect[2], y1 = rect[3];
+  if (x0 < 0) x0 = 0;
+  if (y0 < 0) y0 = 0;
+  if (x1 > g.scr.width) x1 = g.scr.width;
+  if (y1 > g.scr.height) y1 = g.scr.height;
+  if (x1 > s->w / n) x1 = s->w / n;
+  if (y1 > s->h / n) y1 = s->h / n;
+  if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
+  const int w = x1 - x0, bpp = s->format->BytesPerPixel;
+  const size_t out_bytes = static_cast<size_t>(w) * n * bpp;
+  auto* base = static_cast<uint8_t*>(s->pixels);
+  for (int y = y0; y < y1; y++) {
+    uint8_t* dst = base + static_cast<ptrdiff_t>(y) * n * s->pitch + static_cast<ptrdiff_t>(x0) * n * bpp;
+    if (blue_first_32(s)) {
+      row_to_32(reinterpret_cast<uint32_t*>(dst), pixel_at(x0, y), w, n);
+    } else if (n == 1) {
+      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_BGR24, pixel_at(x0, y), w * 3, s->format->format, dst,
+                        s->pitch);
+    } else {
+      SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_BGR24, pixel_at(x0, y), w * 3, s->format->format, g.row,
+                        w * bpp);
+      for (int x = 0; x < w; x++)
+        for (int k = 0; k < n; k++) std::memcpy(dst + (x * n + k) * bpp, g.row + x * bpp, bpp);
+    }
+    // The further window rows of this frame row are copies of the first.
+    for (int k = 1; k < n; k++) std::memcpy(dst + static_cast<ptrdiff_t>(k) * s->pitch, dst, out_bytes);
+  }
+  return SDL_Rect{x0 * n, y0 * n, w * n, (y1 - y0) * n};
+}
+
+// A new surface (the first, or one made after the window changed size) has
+// the strips a whole-number enlargement leaves over cleared to black; they
+// are shown with the frame's own rectangles.
+int surface_fresh(SDL_Surface* s, SDL_Rect* list) {
+  g.surface = s;
+  g.surface_w = s->w;
+  g.surface_h = s->h;
+  const int cw = g.scr.width * g.scale, ch = g.scr.height * g.scale;
+  int count = 0;
+  if (s->w > cw) list[count++] = SDL_Rect{cw, 0, s->w - cw, s->h};
+  if (s->h > ch) list[count++] = SDL_Rect{0, ch, cw < s->w ? cw : s->w, s->h - ch};
+  for (int i = 0; i < count; i++) SDL_FillRect(s, &list[i], 0);
+  return count;
+}
 
 void surface_end_paint(const int32_t (*rects)[4], int count) {
   if (g.window == nullptr) return;
   SDL_Surface* s = SDL_GetWindowSurface(g.window);
   if (s == nullptr) return;
-  static SDL_Rect list[MAX_UPDATE_RECTS];
+  static SDL_Rect list[MAX_UPDATE_RECTS + 2];
   int n = 0;
+  if (s != g.surface || s->w != g.surface_w || s->h != g.surface_h) n = surface_fresh(s, list);
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
   for (int i = 0; i < count; i++) {
-    SDL_Rect r = {rects[i][0], rects[i][1], rects[i][2] - rects[i][0], rects[i][3] - rects[i][1]};
-    if (r.x + r.w > s->w) r.w = s->w - r.x;
-    if (r.y + r.h > s->h) r.h = s->h - r.y;
-    if (r.w <= 0 || r.h <= 0) continue;
-    for (int y = 0; y < r.h; y++) {
-      uint8_t* dst = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(r.y + y) * s->pitch +
-                     r.x * s->format->BytesPerPixel;
-      SDL_ConvertPixels(r.w, 1, SDL_PIXELFORMAT_BGR24, pixel_at(r.x, r.y + y), r.w * 3,
-                        s->format->format, dst, s->pitch);
-    }
-    list[n++] = r;
+    SDL_Rect r = surface_put(s, rects[i]);
+    if (r.w > 0) list[n++] = r;
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (n > 0) SDL_UpdateWindowSurfaceRects(g.window, list, n);
@@ -193,6 +313,10 @@ void io_video_set_icon(const uint8_t* rgba, int width, int height) {
 
 int io_video_open(int bpp) { return g.driver->open(bpp); }
 
+void io_video_set_scale(int scale) { g.scale = scale < 1 ? 1 : scale; }
+
+int io_video_scale() { return g.scale; }
+
 int io_video_create(int width, int height, int bpp) {
   g.scr = io_screen{};
   g.scr.width = width;
@@ -209,6 +333,7 @@ void io_video_close() {
   g.scr = io_screen{};
   g.nrects = 0;
   g.nshown = 0;
+  g.scale = 1;
 }
 
 void io_video_begin_paint() {

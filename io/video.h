@@ -18,7 +18,8 @@ struct io_screen {
 extern const io_screen& screen;
 
 // A table of operations; driver 1 presents through an SDL renderer, every
-// other number through the SDL window surface.
+// other number through the SDL window surface. Both enlarge the frame by the
+// whole-number scale, pixel for pixel.
 struct io_video_driver {
   int (*init)();
   void (*done)();
@@ -43,6 +44,11 @@ void io_video_set_window(SDL_Window* window);
 void io_video_set_icon(const uint8_t* rgba, int width, int height);
 // Runs the driver's open (the colour-depth check); 0 means the game must not start.
 int io_video_open(int bpp);
+// Each frame pixel is shown as scale x scale pixels of the window (1 when
+// below 1); set before the frame buffer is made, back to 1 when it is closed.
+void io_video_set_scale(int scale);
+// The enlargement the frame is shown with.
+int io_video_scale();
 // Makes the frame buffer of the given size, cleared to black; returns 1.
 int io_video_create(int width, int height, int bpp);
 // Runs the driver's done and frees the frame buffer.

@@ -16,6 +16,7 @@
 #include "io/paths.h"
 #include "kernel/kernel.h"
 #include "kernel/startup_probe.h"
+#include "options/options.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int kCmdlineSize = 8192;
 constexpr uint32_t kStartFlags = 0x99F0;
 
 // Switches that take a value; their values are not box names.
-constexpr const char* kValueSwitches[] = {"-options", "-videodriver", "-debug", "-path", "-window"};
+constexpr const char* kValueSwitches[] = {"-options", "-videodriver", "-debug", "-path", "-window", "-scale"};
 
 struct State {
   char cmdline[kCmdlineSize] = "";
@@ -65,12 +66,15 @@ void join_args(int argc, char** argv) {
 void print_help() {
   std::printf(
       "%s %i.%02i\n\n"
-      "usage: vindral [box.pzl] [-window WxH] [-path DIR] [-debug N] [-videodriver N] [-options yes]\n\n"
+      "usage: vindral [box.pzl] [-window WxH] [-scale N] [-path DIR] [-debug N] [-videodriver N] [-options "
+      "yes]\n\n"
       "  box.pzl          put this box on the shelf (a running game receives it)\n"
       "  -window WxH      play in a window of that size instead of full screen\n"
+      "  -scale N         show every pixel of the game N x N times as large (default:\n"
+      "                   the largest N that leaves at least 1600 x 900)\n"
       "  -path DIR        keep puzzles in DIR instead of \"puzzles\"\n"
       "  -debug N         log: 0 off, 1 application.log, 2 standard error, 3 silent\n"
-      "  -videodriver N   1 renderer (default), any other number: window surface\n"
+      "  -videodriver N   1 renderer, any other number: window surface (default)\n"
       "  -options yes     show the options before starting\n\n"
       "The game keeps its files in $VINDRAL_HOME, else $XDG_DATA_HOME/vindral.\n",
       APP_TITLE, APP_VERSION / 100, APP_VERSION % 100);
@@ -133,9 +137,14 @@ int app_parse_startup(app_startup* record, const char* cmdline) {
     record->width = w;
     record->height = h;
   }
-  record->video_driver = 1;
+  // The window surface shows only what changed and needs no OpenGL; the
+  // renderer (1) stays to be chosen.
+  record->video_driver = 0;
   int value = 0;
   if (cmdline_get_int(cmdline, "-videodriver", &value)) record->video_driver = static_cast<uint32_t>(value);
+  // The scale: the command line's, else the options', else chosen by the screen.
+  record->scale = options_screen_scale();
+  if (cmdline_get_int(cmdline, "-scale", &value) && value > 0) record->scale = value;
   record->frame_period = 33;
   record->debug_mode = 0;
   if (cmdline_get_int(cmdline, "-debug", &value)) record->debug_mode = static_cast<uint32_t>(value);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "data/cache.h"
 #include "data/ini.h"
@@ -42,6 +43,8 @@ constexpr int kCheckIcon = 2;                             // check box, 3 when t
 constexpr int kPanelFrame = GE_FRAME_INACTIVE | GE_FRAME_TOP;
 constexpr const char* kUpdateLabel = "Update Languages";
 constexpr int kLabelMargin = 10;  // free room each side of a button's label
+constexpr const char* kScaleKey = "ScreenScale";
+constexpr int kMostScale = 4;
 
 // Dialog units to pixels, rounded as the old dialogs did.
 constexpr int du_x(int x) { return (x * 6 + 2) / 4; }
@@ -56,17 +59,18 @@ constexpr Rect kCancel = {139, 25, 50, 14};
 constexpr Rect kDefault = {139, 43, 50, 14};
 constexpr Rect kLanguages = {7, 18, 121, 138};  // height with the list dropped
 constexpr Rect kHelps = {7, 47, 121, 75};
-constexpr Rect kUpdate = {105, 266, 85, 14};
+constexpr Rect kUpdate = {105, 282, 85, 14};
 constexpr Rect kField = {7, 77, 121, 80};
 constexpr Rect kPreview = {139, 62, 50, 14};
-constexpr Rect kLine = {7, 197, 183, 1};
-constexpr Rect kNotes = {7, 201, 183, 60};
+constexpr Rect kLine = {7, 213, 183, 1};
+constexpr Rect kNotes = {7, 217, 183, 60};
 constexpr Rect kFeedback = {35, 167, 155, 10};
 constexpr Rect kMouse = {7, 161, 21, 20};
-// Easy snapping has a row of its own below the mouse: the notes and the
-// button under them move down by that row.
+// Easy snapping has a row of its own below the mouse, and the screen scale
+// one below that: the notes and the button under them move down by those rows.
 constexpr Rect kEasySnap = {35, 181, 155, 10};
-constexpr int kDialogW = 197, kDialogH = 287;
+constexpr Rect kScale = {76, 195, 114, 66};  // height with the list dropped
+constexpr int kDialogW = 197, kDialogH = 303;
 
 struct Label {
   int x, y;
@@ -76,7 +80,12 @@ constexpr Label kLabels[] = {
     {7, 7, "User Interface Language: *"},
     {7, 36, "Help Language: *"},
     {7, 66, "Background Color:"},
+    {7, 198, "Screen scale: *"},
 };
+// The scale list: the screen's own choice, or a whole number of window
+// pixels for each pixel of the game across and down.
+constexpr const char* kScaleAuto = "Automatic";
+constexpr const char* kScaleLabels[] = {"1 x", "2 x", "3 x", "4 x"};
 constexpr const char* kNotesText =
     "Notes:\nChanges marked with an asterisk (*) will take effect the next time you start Vindral.\n\n"
     "If your language is not in the list, click on the Update Languages button to visit our web site and "
@@ -89,7 +98,7 @@ int py(int y) { return CAPTION_HEIGHT + du_y(y); }
 struct State {
   int window = -1;
   int ok = -1, cancel = -1, defaults = -1, update = -1, feedback = -1, easy_snap = -1;
-  int languages = -1, helps = -1;
+  int languages = -1, helps = -1, scale = -1;
   int field = -1, mouse = -1;  // file-cache indices of the two pictures
   int hue = OPTIONS_DEFAULT_HUE, saturation = OPTIONS_DEFAULT_SATURATION,
       lightness = OPTIONS_DEFAULT_LIGHTNESS;
@@ -221,6 +230,10 @@ void read_settings() {
   const app_startup* start = io_app_startup();
   button_enable(g.feedback, start != nullptr && (start->flags & APP_FBMOUSE) ? 1 : 0);
   button_set_state(g.easy_snap, options_easy_snapping());
+  droplist_clear(g.scale);
+  droplist_add(g.scale, kScaleAuto, "0");
+  for (int n = 1; n <= kMostScale; n++) droplist_add(g.scale, kScaleLabels[n - 1], std::to_string(n).c_str());
+  select_value(g.scale, std::to_string(options_screen_scale()).c_str());
 }
 
 void restore_defaults() {
@@ -229,6 +242,7 @@ void restore_defaults() {
   default_colour();
   button_set_state(g.feedback, 1);
   button_set_state(g.easy_snap, 0);
+  select_value(g.scale, "0");
   window_invalidate(g.window);
 }
 
@@ -246,6 +260,7 @@ void write_settings() {
   const int feedback = button_get_state(g.feedback) ? 1 : 0;
   ini_set_text(kConfig, "MAIN", "FeedBackSupport", feedback ? "1" : "0");
   ini_set_text(kConfig, "MAIN", TABLE_EASY_SNAP_KEY, button_get_state(g.easy_snap) ? "1" : "0");
+  ini_set_text(kConfig, "MAIN", kScaleKey, droplist_value(g.scale, droplist_selection(g.scale)));
   ini_flush(kConfig);
 
   if (std::strcmp(old_colour, colour) != 0) desktop_rebuild();
@@ -328,6 +343,8 @@ void make_window() {
   // The lists last: a dropped list lies over the controls registered before it.
   const int rows_help = (du_y(kHelps.h) - DROPLIST_HEIGHT) / DROPLIST_ROW;
   const int rows_language = (du_y(kLanguages.h) - DROPLIST_HEIGHT) / DROPLIST_ROW;
+  const int rows_scale = (du_y(kScale.h) - DROPLIST_HEIGHT) / DROPLIST_ROW;
+  g.scale = droplist_create(g.window, px(kScale.x), py(kScale.y), du_x(kScale.w), rows_scale);
   g.helps = droplist_create(g.window, px(kHelps.x), py(kHelps.y), du_x(kHelps.w), rows_help);
   g.languages =
       droplist_create(g.window, px(kLanguages.x), py(kLanguages.y), du_x(kLanguages.w), rows_language);
@@ -347,6 +364,7 @@ int options_dialog() {
   int result = window_focus_modal(g.window, nullptr);
   droplist_open(g.languages, 0);
   droplist_open(g.helps, 0);
+  droplist_open(g.scale, 0);
   window_release_mouse();
   return result == 1 ? 1 : 0;
 }
@@ -355,6 +373,11 @@ int options_feedback_enabled() {
   char value[8];
   return !(ini_get_text(kConfig, "MAIN", "FeedBackSupport", value, sizeof value) &&
            std::strcmp(value, "0") == 0);
+}
+
+int options_screen_scale() {
+  int n = 0;
+  return ini_get_int(kConfig, "MAIN", kScaleKey, &n) && n >= 1 && n <= kMostScale ? n : 0;
 }
 
 int options_easy_snapping() {
@@ -381,6 +404,8 @@ int options_control(int id) {
       return g.languages;
     case OPTIONS_HELP:
       return g.helps;
+    case OPTIONS_SCALE:
+      return g.scale;
     default:
       return -1;
   }

@@ -1,6 +1,6 @@
 // The options dialog: the interface and help languages (the language and help
 // files of "sfiles/ml"), the colour of the table picked from a colour field,
-// the force-feedback mouse and easy snapping. It is a modal window of the game's own, shown
+// the force-feedback mouse, easy snapping and the screen scale. It is a modal window of the game's own, shown
 // by "-options" before the game comes up and from the shelf's tools at any
 // time; OK writes the choices to "sfiles/config.ini".
 #pragma once
@@ -19,6 +19,7 @@ enum : int {
   OPTIONS_FEEDBACK = 107,  // check box of the force-feedback mouse
   OPTIONS_MOUSE = 108,     // the picture of the force-feedback mouse
   OPTIONS_EASY_SNAP = 109, // check box of easy snapping
+  OPTIONS_SCALE = 110,     // drop-down list of the screen scale, for the next start
 };
 
 // The colour the dialog starts from when the player never chose one, and
@@ -35,6 +36,9 @@ void options_init();
 int options_dialog();
 // 0 when [MAIN] "FeedBackSupport" is exactly "0", else 1 (a missing key too).
 int options_feedback_enabled();
+// The screen scale the player chose ([MAIN] "ScreenScale", 1 to 4), read at
+// start; 0, the screen's own choice, when missing or out of range.
+int options_screen_scale();
 // 1 when the player chose easy snapping ([MAIN] "EasySnapping" non-zero); off by default.
 int options_easy_snapping();
 

@@ -348,7 +348,11 @@ int main(int argc, char** argv) {
     record.width = w;
     record.height = h;
   }
-  record.video_driver = 1;
+  record.video_driver = 0;  // the game's: the window surface, or -videodriver 1 the renderer
+  int value = 0;
+  if (cmdline_get_int(g.cmdline, "-videodriver", &value)) record.video_driver = static_cast<uint32_t>(value);
+  int scale = 0;  // the game's rule: -scale N, else chosen by the screen's size
+  if (cmdline_get_int(g.cmdline, "-scale", &scale) && scale > 0) record.scale = scale;
   record.frame_period = 33;
   int debug = 0;
   if (cmdline_get_int(g.cmdline, "-debug", &debug)) record.debug_mode = static_cast<uint32_t>(debug);

@@ -301,4 +301,91 @@ TEST(ShellStart, StartTwiceInOneProcessWithEqualCounts) {
   }
 }
 
+// The default scale is the largest whose frame is at least 1600 x 900; one
+// asked for is held so that the frame stays at least 320 x 240.
+TEST(ShellScale, TheScaleFollowsTheScreenUnlessOneIsAsked) {
+  const struct {
+    int w, h, asked, scale;
+  } cases[] = {
+      {3840, 2160, 0, 2}, {3200, 1800, 0, 2}, {3199, 1800, 0, 1}, {3200, 1799, 0, 1}, {1920, 1080, 0, 1},
+      {800, 600, 0, 1},   {4800, 2700, 0, 3}, {7680, 4320, 0, 4}, {3840, 2160, 1, 1}, {3840, 2160, 3, 3},
+      {1024, 768, 2, 2},  {1024, 768, 9, 3},  {640, 480, 2, 2},   {639, 480, 2, 1},   {300, 200, 2, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(io_app_scale_for(c.w, c.h, c.asked), c.scale) << c.w << " x " << c.h << " asked " << c.asked;
+}
+
+// The window surface's pixel at (x, y) as 0xRRGGBB.
+uint32_t window_pixel(SDL_Surface* s, int x, int y) {
+  uint32_t v = 0;
+  std::memcpy(&v, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  uint8_t r, g, b;
+  SDL_GetRGB(v, s->format, &r, &g, &b);
+  return static_cast<uint32_t>(r) << 16 | g << 8 | b;
+}
+
+// Every frame pixel is shown as scale x scale window pixels of its own colour
+// through either driver, the pixels left over at the right stay black, and
+// a window position of the mouse arrives as the frame position it shows.
+TEST(ShellScale, TheFrameIsShownEnlargedAndTheMouseComesBackToIt) {
+  io_clock_manual(1);
+  for (uint32_t driver : {0u, 1u}) {
+    for (int scale : {1, 2, 3}) {
+      SCOPED_TRACE("driver " + std::to_string(driver) + ", scale " + std::to_string(scale));
+      app_startup s{"Test", "TESTCLASS", 0x99F0, 1280, 960, 24, driver, 33, 0, scale};
+      static const io_kernel_entry kernel = {rec_init, rec_done, rec_event};
+      ASSERT_EQ(io_app_open(&s, &kernel), 1);
+      ASSERT_EQ(screen.width, 1280 / scale);
+      ASSERT_EQ(screen.height, 960 / scale);
+      io_app_step(0);
+      io_video_begin_paint();
+      // A pattern no two neighbours share: blue follows x, green y.
+      for (int y = 0; y < screen.height; y++) {
+        for (int x = 0; x < screen.width; x++) {
+          uint8_t* p = screen.buf + y * screen.pitch + x * 3;
+          p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y);
+          p[2] = static_cast<uint8_t>(x >> 8 | 0x80);
+        }
+      }
+      io_video_add_rect(0, 0, screen.width, screen.height);
+      io_video_end_paint();
+      SDL_Surface* ws = SDL_GetWindowSurface(io_app_window());
+      ASSERT_NE(ws, nullptr);
+      for (int y : {0, 1, 77, screen.height - 1}) {
+        for (int x : {0, 1, 300, screen.width - 1}) {
+          const uint32_t want = static_cast<uint32_t>((x >> 8 | 0x80) << 16 | (y & 255) << 8 | (x & 255));
+          for (int k = 0; k < scale; k++)
+            EXPECT_EQ(window_pixel(ws, x * scale + k, y * scale + scale - 1 - k), want) << x << ", " << y;
+        }
+      }
+      for (int x = screen.width * scale; x < 1280; x++) EXPECT_EQ(window_pixel(ws, x, 10), 0u);
+
+      g_events.clear();
+      SDL_Event e;
+      std::memset(&e, 0, sizeof e);
+      e.type = SDL_MOUSEMOTION;
+      e.motion.x = 100 * scale + scale - 1;
+      e.motion.y = 50 * scale;
+      SDL_PushEvent(&e);
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = 1279;
+      e.button.y = 959;
+      SDL_PushEvent(&e);
+      io_app_step(0);
+      std::vector<io_event> mouse;
+      for (const auto& ev : g_events)
+        if (ev.type == EV_MOUSE_MOVE || ev.type == EV_MOUSE_DOWN) mouse.push_back(ev);
+      ASSERT_EQ(mouse.size(), 2u);
+      EXPECT_EQ(mouse[0].a, 100);
+      EXPECT_EQ(mouse[0].b, 50);
+      EXPECT_EQ(mouse[1].a, screen.width - 1);  // the leftover pixels belong to the last column
+      EXPECT_EQ(mouse[1].b, screen.height - 1);
+      io_app_close();
+      EXPECT_EQ(io_mem_get_count(), io_mem_free_count());
+    }
+  }
+}
+
 }  // namespace

@@ -154,8 +154,9 @@ TEST_F(Options, ListsOfferTheFilesOfBothPlacesAndCancelWritesNothing) {
   opt::write(home("sfiles/ml/readme.txt"), "not a language");
   opt::fs::create_directories(home("sfiles/ml/folder.ini"));
   opt::write(home("sfiles/ml/deutsch.html"), "<h1 id=\"context-0\">Hilfe</h1>");
-  opt::write(home(kConfig),
-             "[MAIN]\nUserInterface=francais.ini\nHelpFile=deutsch.hlp\nBackGround=120 80 0\n");
+  opt::write(
+      home(kConfig),
+      "[MAIN]\nUserInterface=francais.ini\nHelpFile=deutsch.hlp\nBackGround=120 80 0\nScreenScale=3\n");
   const std::string before = opt::read(home(kConfig));
 
   bool checked = false;
@@ -168,6 +169,9 @@ TEST_F(Options, ListsOfferTheFilesOfBothPlacesAndCancelWritesNothing) {
                             EXPECT_EQ(labels(OPTIONS_HELP), (std::vector<std::string>{"deutsch", "English"}));
                             EXPECT_EQ(selected(OPTIONS_HELP), "deutsch");
                             EXPECT_EQ(dialog_colour(), (std::vector<int>{120, 80, 0}));
+                            EXPECT_EQ(labels(OPTIONS_SCALE),
+                                      (std::vector<std::string>{"1 x", "2 x", "3 x", "4 x", "Automatic"}));
+                            EXPECT_EQ(selected(OPTIONS_SCALE), "3 x");
                             // No force-feedback mouse here: the box shows the setting but cannot change.
                             EXPECT_EQ(button_get_state(options_control(OPTIONS_FEEDBACK)), 1);
                             EXPECT_EQ(button_is_enabled(options_control(OPTIONS_FEEDBACK)), 0);
@@ -179,6 +183,7 @@ TEST_F(Options, ListsOfferTheFilesOfBothPlacesAndCancelWritesNothing) {
                             EXPECT_EQ(selected(OPTIONS_LANGUAGE), "English");
                             EXPECT_EQ(selected(OPTIONS_HELP), "English");
                             EXPECT_EQ(dialog_colour(), skin_colour()) << "the table's own colour";
+                            EXPECT_EQ(selected(OPTIONS_SCALE), "Automatic");
                             checked = true;
                             opt::press(SDLK_ESCAPE);
                           }}}));
@@ -214,6 +219,7 @@ TEST_F(Options, OkWritesEveryChoiceAndRepaintsTheTable) {
           choose(OPTIONS_LANGUAGE, "deutsch");
         },
         [&] { choose(OPTIONS_HELP, "deutsch"); },
+        [&] { choose(OPTIONS_SCALE, "2 x"); },
         // The left edge of the field's top row, then dragged to its right edge.
         [&] { harness::mouse_move(fx, fy); }, [&] { harness::mouse_down(fx, fy); },
         [&] {
@@ -238,6 +244,8 @@ TEST_F(Options, OkWritesEveryChoiceAndRepaintsTheTable) {
   EXPECT_EQ(setting("FeedBackSupport"), "0");
   EXPECT_EQ(setting("EasySnapping"), "1");
   EXPECT_EQ(options_easy_snapping(), 1);
+  EXPECT_EQ(setting("ScreenScale"), "2");  // for the next start
+  EXPECT_EQ(options_screen_scale(), 2);
   harness::advance(3);
   EXPECT_NE(harness::pixel(400, 590), table_before) << "the table keeps its old colour";
 }

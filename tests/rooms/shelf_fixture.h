@@ -139,6 +139,19 @@ class Shelf : public ::testing::Test {
     SDL_SetModState(KMOD_NONE);
     frames();
   }
+  // Two presses a moment apart, the second a pixel off the first, as a hand
+  // gives a double click.
+  void double_click(int x, int y) {
+    settle();
+    harness::mouse_move(x, y);
+    harness::mouse_down(x, y);
+    harness::mouse_up(x, y);
+    harness::step();
+    harness::advance(150);
+    harness::mouse_down(x + 1, y + 1);
+    harness::mouse_up(x + 1, y + 1);
+    harness::step();
+  }
   // Presses at from, moves with the button held to to, lets go there.
   void drag(int fx, int fy, int tx, int ty, bool ctrl = false) {
     settle();

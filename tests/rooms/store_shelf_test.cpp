@@ -9,6 +9,7 @@
 
 #include "data/ini.h"
 #include "gfx/img.h"
+#include "io/video.h"
 #include "puzzle/playroom.h"
 #include "puzzle/playroom_probe.h"
 #include "rooms/store_room_probe.h"
@@ -44,16 +45,7 @@ TEST_F(Boxes, ADoubleClickOpensTheBoxAndClosingItComesBack) {
   box* a = box_find("Alpha");
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->is_new, 1);
-  settle();
-  // Two presses a moment apart, a pixel from each other.
-  harness::mouse_move(140, 130);
-  harness::mouse_down(140, 130);
-  harness::mouse_up(140, 130);
-  harness::step();
-  harness::advance(150);
-  harness::mouse_down(141, 131);
-  harness::mouse_up(141, 131);
-  harness::step();
+  double_click(140, 130);
   ASSERT_EQ(playroom_is_open(), 1);
   EXPECT_STREQ(playroom_name(), "Alpha");
   EXPECT_EQ(window_get_background(), playroom_window());
@@ -65,6 +57,26 @@ TEST_F(Boxes, ADoubleClickOpensTheBoxAndClosingItComesBack) {
   EXPECT_EQ(a->is_new, 0);
   EXPECT_TRUE(exists("sfiles/qs/Alpha.qsv"));
   EXPECT_NE(std::strstr(store_room_info_text(), "Name: Alpha"), nullptr);
+}
+
+// With the options' scale of 2 the game works on half the window each way, and
+// a double click on the window pixels that show a box opens it; -scale on the
+// command line wins over the options.
+TEST_F(Boxes, AtScaleTwoTheShelfHasHalfTheWindowAndADoubleClickOpensABox) {
+  add_box({"Alpha", 320, 240, 40});
+  config("[BOXNAMES]\n0=Alpha\n[BOXPOSS]\n0=100 100\n[MAIN]\nScreenScale=2\n");
+  ASSERT_TRUE(harness::start({"-window", "1600x1200"}, home_));
+  harness::advance(66);
+  EXPECT_EQ(screen.width, 800);
+  EXPECT_EQ(screen.height, 600);
+  double_click(281, 261);  // the window's pixels of the game's (140, 130)
+  ASSERT_EQ(playroom_is_open(), 1);
+  EXPECT_STREQ(playroom_name(), "Alpha");
+  key(SDLK_ESCAPE);
+  harness::stop(true);
+  ASSERT_TRUE(harness::start({"-window", "1600x1200", "-scale", "1"}, home_));
+  EXPECT_EQ(screen.width, 1600);
+  EXPECT_EQ(screen.height, 1200);
 }
 
 TEST_F(Boxes, AFinishedPuzzleAsksWhetherToStartAgain) {
