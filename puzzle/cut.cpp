@@ -211,7 +211,9 @@ void trace_segment(Tracer& tr, const dpoint* p) {
   double chord = std::sqrt((p[3].x - p[0].x) * (p[3].x - p[0].x) + (p[3].y - p[0].y) * (p[3].y - p[0].y));
   double dt = 1.0 / (2.0 * chord);
   double t = 0.0;
-  auto inside = [&](const Sample& s) { return s.px == tr.cx && s.py == tr.cy; };
+  // The current pixel in locals: compared field by field, not through memory.
+  int cx = tr.cx, cy = tr.cy;
+  auto inside = [&](const Sample& s) { return ((s.px ^ cx) | (s.py ^ cy)) == 0; };
   while (t < 1.0) {
     double lo = t, hi;
     Sample q;
@@ -238,8 +240,8 @@ void trace_segment(Tracer& tr, const dpoint* p) {
     // border: nothing of it is written.
     if (std::fabs(q.x - tr.ex) > 0.002 || std::fabs(q.y - tr.ey) > 0.002)
       write_pixel(tr, tr.cx, tr.cy, tr.ex, tr.ey, q.x, q.y);
-    tr.cx = q.px;
-    tr.cy = q.py;
+    tr.cx = cx = q.px;
+    tr.cy = cy = q.py;
     tr.ex = q.x;
     tr.ey = q.y;
   }
