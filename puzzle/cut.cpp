@@ -172,6 +172,22 @@ inline double snap(double v) {
   return std::fabs(v - n) < 0.0001 ? n : v;
 }
 
+// snap(v), and the pixel it lies in (floor_int of it), by a shorter road for
+// the tracer's every step. n is the whole number nearest v: adding 1.5 * 2^52
+// and taking it away again rounds to one (any |v| < 2^51). Within 0.0001 of n,
+// n is the whole number snap finds too; a tie between two (which snap breaks
+// upwards) lies far from both and snaps to neither. Unsnapped, v lies in pixel
+// n when it is at or past n, else in the one before, as n is one of the two
+// whole numbers around v.
+inline double snap_pixel(double v, int* pixel) {
+  constexpr double kRound = 6755399441055744.0;
+  double n = (v + kRound) - kRound;
+  int whole_n = static_cast<int>(n);
+  bool snapped = std::fabs(v - n) < 0.0001;
+  *pixel = whole_n - (!snapped && v < n ? 1 : 0);
+  return snapped ? n : v;
+}
+
 // A point of the curve and the pixel it lies in.
 struct Sample {
   double x, y;
@@ -182,9 +198,10 @@ struct Sample {
 inline __attribute__((always_inline)) Sample bezier(const dpoint* p, double t) {
   double u = 1.0 - t;
   double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
-  double x = snap(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x);
-  double y = snap(b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
-  return {x, y, floor_int(x), floor_int(y)};
+  Sample s;
+  s.x = snap_pixel(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x, &s.px);
+  s.y = snap_pixel(b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y, &s.py);
+  return s;
 }
 
 void put(Tracer& tr, int x, int y, int value) {
