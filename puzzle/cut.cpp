@@ -836,15 +836,20 @@ struct Crew {
   int count;
   std::atomic<int> next{0};
   std::atomic<int> done{0};
+  std::atomic<int> helping{0};  // helpers not yet finished
 };
 
+// A helper's thread. Memory refused to it is found by the game's thread,
+// which alone may let cached files go (and write the log).
 void crew_work(Crew& crew, Work& w) {
+  io_mem_lend_thread();
   for (;;) {
     int k = crew.next.fetch_add(1, std::memory_order_relaxed);
-    if (k >= crew.count) return;
+    if (k >= crew.count) break;
     cut_into(w, &crew.keys[k], g.shapes[g.shapes_cut + k]);
     crew.done.fetch_add(1, std::memory_order_release);
   }
+  crew.helping.fetch_sub(1, std::memory_order_release);
 }
 
 // How many cutters share count outlines: one per core, while each has some to cut.
@@ -862,14 +867,19 @@ void cut_all(const shape_key* keys, int count) {
   int cutters = cutters_for(count);
   for (int c = 1; c < cutters; c++) work_setup(g.work[c]);
   std::thread helpers[kMaxCutters];
+  crew.helping.store(cutters - 1);
   for (int c = 1; c < cutters; c++) helpers[c] = std::thread(crew_work, std::ref(crew), std::ref(g.work[c]));
   for (;;) {
+    io_mem_serve_lent();
     int k = crew.next.fetch_add(1, std::memory_order_relaxed);
     if (k >= count) break;
     if (g.progress.step != nullptr) g.progress.step(CUT_PROGRESS_TEXT, crew.done.load(std::memory_order_acquire));
     cut_into(g.work[0], &keys[k], g.shapes[g.shapes_cut + k]);
     crew.done.fetch_add(1, std::memory_order_release);
   }
+  // The helpers' last outlines; one of them may still be refused memory.
+  while (crew.helping.load(std::memory_order_acquire) > 0)
+    if (!io_mem_serve_lent()) std::this_thread::yield();
   for (int c = 1; c < cutters; c++) helpers[c].join();
   for (int c = 1; c < cutters; c++) work_done(g.work[c]);
   g.shapes_cut += count;
