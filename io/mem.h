@@ -1,7 +1,7 @@
 // Counted memory blocks. Every block of the game comes from here, so the
 // counts of blocks given and freed can be compared when the game ends. Any
 // thread may allocate and free (the cutter shares its work between threads);
-// when the system refuses, one thread at a time calls the release hook.
+// when the system refuses, the game's own thread calls the release hook.
 #pragma once
 #include <cstddef>
 
@@ -25,3 +25,11 @@ void io_mem_done();
 typedef int (*io_mem_release_fn)();
 // Installs the routine that frees memory before an allocation gives up (null removes it).
 void io_mem_set_release_hook(io_mem_release_fn fn);
+// Marks the calling thread as lent to the game's own thread (the cutter's
+// helpers): when the system refuses it a block, the game's thread runs the
+// release hook for it (io_mem_serve_lent) while it waits.
+void io_mem_lend_thread();
+// Run by the game's own thread while lent threads work: lets one cached file
+// go for each of them waiting on a refused block, or ends the game when none is
+// left. True when one was waiting.
+bool io_mem_serve_lent();

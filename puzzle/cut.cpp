@@ -172,6 +172,22 @@ inline double snap(double v) {
   return std::fabs(v - n) < 0.0001 ? n : v;
 }
 
+// snap(v), and the pixel it lies in (floor_int of it), by a shorter road for
+// the tracer's every step. n is the whole number nearest v: adding 1.5 * 2^52
+// and taking it away again rounds to one (any |v| < 2^51). Within 0.0001 of n,
+// n is the whole number snap finds too; a tie between two (which snap breaks
+// upwards) lies far from both and snaps to neither. Unsnapped, v lies in pixel
+// n when it is at or past n, else in the one before, as n is one of the two
+// whole numbers around v.
+inline double snap_pixel(double v, int* pixel) {
+  constexpr double kRound = 6755399441055744.0;
+  double n = (v + kRound) - kRound;
+  int whole_n = static_cast<int>(n);
+  bool snapped = std::fabs(v - n) < 0.0001;
+  *pixel = whole_n - (!snapped && v < n ? 1 : 0);
+  return snapped ? n : v;
+}
+
 // A point of the curve and the pixel it lies in.
 struct Sample {
   double x, y;
@@ -182,9 +198,10 @@ struct Sample {
 inline __attribute__((always_inline)) Sample bezier(const dpoint* p, double t) {
   double u = 1.0 - t;
   double b0 = u * u * u, b1 = 3.0 * u * u * t, b2 = 3.0 * u * t * t, b3 = t * t * t;
-  double x = snap(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x);
-  double y = snap(b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y);
-  return {x, y, floor_int(x), floor_int(y)};
+  Sample s;
+  s.x = snap_pixel(b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x, &s.px);
+  s.y = snap_pixel(b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y, &s.py);
+  return s;
 }
 
 void put(Tracer& tr, int x, int y, int value) {
@@ -211,7 +228,9 @@ void trace_segment(Tracer& tr, const dpoint* p) {
   double chord = std::sqrt((p[3].x - p[0].x) * (p[3].x - p[0].x) + (p[3].y - p[0].y) * (p[3].y - p[0].y));
   double dt = 1.0 / (2.0 * chord);
   double t = 0.0;
-  auto inside = [&](const Sample& s) { return s.px == tr.cx && s.py == tr.cy; };
+  // The current pixel in locals: compared field by field, not through memory.
+  int cx = tr.cx, cy = tr.cy;
+  auto inside = [&](const Sample& s) { return ((s.px ^ cx) | (s.py ^ cy)) == 0; };
   while (t < 1.0) {
     double lo = t, hi;
     Sample q;
@@ -238,8 +257,8 @@ void trace_segment(Tracer& tr, const dpoint* p) {
     // border: nothing of it is written.
     if (std::fabs(q.x - tr.ex) > 0.002 || std::fabs(q.y - tr.ey) > 0.002)
       write_pixel(tr, tr.cx, tr.cy, tr.ex, tr.ey, q.x, q.y);
-    tr.cx = q.px;
-    tr.cy = q.py;
+    tr.cx = cx = q.px;
+    tr.cy = cy = q.py;
     tr.ex = q.x;
     tr.ey = q.y;
   }
@@ -817,15 +836,20 @@ struct Crew {
   int count;
   std::atomic<int> next{0};
   std::atomic<int> done{0};
+  std::atomic<int> helping{0};  // helpers not yet finished
 };
 
+// A helper's thread. Memory refused to it is found by the game's thread,
+// which alone may let cached files go (and write the log).
 void crew_work(Crew& crew, Work& w) {
+  io_mem_lend_thread();
   for (;;) {
     int k = crew.next.fetch_add(1, std::memory_order_relaxed);
-    if (k >= crew.count) return;
+    if (k >= crew.count) break;
     cut_into(w, &crew.keys[k], g.shapes[g.shapes_cut + k]);
     crew.done.fetch_add(1, std::memory_order_release);
   }
+  crew.helping.fetch_sub(1, std::memory_order_release);
 }
 
 // How many cutters share count outlines: one per core, while each has some to cut.
@@ -843,14 +867,19 @@ void cut_all(const shape_key* keys, int count) {
   int cutters = cutters_for(count);
   for (int c = 1; c < cutters; c++) work_setup(g.work[c]);
   std::thread helpers[kMaxCutters];
+  crew.helping.store(cutters - 1);
   for (int c = 1; c < cutters; c++) helpers[c] = std::thread(crew_work, std::ref(crew), std::ref(g.work[c]));
   for (;;) {
+    io_mem_serve_lent();
     int k = crew.next.fetch_add(1, std::memory_order_relaxed);
     if (k >= count) break;
     if (g.progress.step != nullptr) g.progress.step(CUT_PROGRESS_TEXT, crew.done.load(std::memory_order_acquire));
     cut_into(g.work[0], &keys[k], g.shapes[g.shapes_cut + k]);
     crew.done.fetch_add(1, std::memory_order_release);
   }
+  // The helpers' last outlines; one of them may still be refused memory.
+  while (crew.helping.load(std::memory_order_acquire) > 0)
+    if (!io_mem_serve_lent()) std::this_thread::yield();
   for (int c = 1; c < cutters; c++) helpers[c].join();
   for (int c = 1; c < cutters; c++) work_done(g.work[c]);
   g.shapes_cut += count;

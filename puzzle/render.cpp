@@ -289,6 +289,17 @@ void span_piece_right(const Span& s) {
   uint8_t* d = s.dst;
   const int n = s.count;
   if (iu == 1 && iv == 0) {
+    // The rows ahead of the picture, the mask and the frame buffer are fetched
+    // now: a piece is drawn row below row, and the first frame finds none of
+    // them in the cache.
+    const uint8_t* ahead[3] = {p + kAhead * static_cast<ptrdiff_t>(s.pic_pitch),
+                               m + kAhead * static_cast<ptrdiff_t>(s.src_pitch),
+                               d + kAhead * static_cast<ptrdiff_t>(screen.pitch)};
+    const int bytes[3] = {3 * n, 2 * n, 3 * n};
+    for (int k = 0; k < 3; k++) {
+      for (int x = 0; x < bytes[k]; x += 64) __builtin_prefetch(ahead[k] + x);
+      __builtin_prefetch(ahead[k] + bytes[k] - 1);
+    }
     int i = 0;
     while (i < n) {
       unsigned w = load16(m + i * 2);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "io/log.h"
 #include "io/log_probe.h"
@@ -67,6 +69,41 @@ TEST(MemDeath, AnImpossibleSizeReleasesCachedFilesThenIsFatal) {
         io_mem_realloc(p, SIZE_MAX / 2);
       },
       ::testing::ExitedWithCode(1), std::string(released) + "io_mem_realloc: no memory");
+}
+
+// A thread lent to the game's thread (a helper of the cutter) that is refused
+// a block lets no cached file go itself: the cache and the log belong to the
+// game's thread, which runs the release hook for it, file by file, and ends
+// the game when none is left.
+std::thread::id g_game_thread;
+int release_on_the_games_thread() {
+  int n = ++g_released;
+  const char* where = std::this_thread::get_id() == g_game_thread ? "the game's" : "a lent";
+  std::fprintf(stderr, "release %i on %s thread: %s\n", n, where, n <= 2 ? "freed" : "none left");
+  return n <= 2 ? 1 : 0;
+}
+
+TEST(MemDeath, ALentThreadRefusedABlockIsServedByTheGamesThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* served =
+      "release 1 on the game's thread: freed\n.*release 2 on the game's thread: freed\n.*"
+      "release 3 on the game's thread: none left\n.*io_mem_alloc: no memory";
+  EXPECT_EXIT(
+      {
+        g_game_thread = std::this_thread::get_id();
+        io_mem_set_release_hook(release_on_the_games_thread);
+        std::atomic<bool> back{false};
+        std::thread lent([&back] {
+          io_mem_lend_thread();
+          io_mem_alloc(SIZE_MAX / 2);
+          back = true;
+        });
+        // What the cutter does while its helpers work.
+        while (!back)
+          if (!io_mem_serve_lent()) std::this_thread::yield();
+        lent.join();
+      },
+      ::testing::ExitedWithCode(1), served);
 }
 
 // Each test writes its log in a directory of its own (tests run side by side).
