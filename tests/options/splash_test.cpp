@@ -223,9 +223,11 @@ TEST_F(Splash, StaysItsTimeWhateverTheEnvironmentSays) {
   {
     scratch::Env drill("VINDRAL_SAVE_DRILL", "Alpha,0");
     io_clock_manual(0);
+    // The splash counts its time from its opening, so the test does too: a
+    // slow opening on a busy machine is part of the time shown.
+    const uint32_t from = SDL_GetTicks();
     splash_open("Vindral Fernway Edition", 128);
     ASSERT_TRUE(splash_is_open());
-    const uint32_t from = SDL_GetTicks();
     splash_wait(300);
     waited = SDL_GetTicks() - from;
     splash_close();
