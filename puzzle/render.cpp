@@ -964,9 +964,12 @@ void piece_draw(piece* p, int which) {
 }
 
 void pieces_prepare_frame() {
+  // Only the pieces on the active list can have changed since the last frame.
   piece* t = pieces();
-  for (int i = 0; i < piece_count(); i++) {
-    piece& p = t[i];
+  const int32_t* list;
+  int n = pieces_active(&list);
+  for (int k = 0; k < n; k++) {
+    piece& p = t[list[k]];
     bool done = false;
     if (p.dirty) {
       piece_invalidate(&p);
@@ -984,15 +987,27 @@ void pieces_prepare_frame() {
     }
     p.dirty = 0;
   }
+  pieces_active_keep_moving();
 }
 
 void pieces_draw_resting() {
   g.lifted_from = -1;
-  for (piece* p = zorder_bottom(); p != nullptr; p = p->above) {
-    if (p->lift <= 0)
-      piece_draw(p, 0);
-    else if (g.lifted_from < 0)
+  // A piece wholly outside the box round every dirty tile is passed over at
+  // once; with nothing dirty, the lifted pieces are all there is to find.
+  int32_t whole_tl[2] = {0, 0}, whole_br[2] = {screen.width - 1, screen.height - 1}, tl[2], br[2];
+  if (screen.width <= 0 || !io_dirty_bounds(tl, br, whole_tl, whole_br)) {
+    // Lifted pieces lie on top of the stack, where they were picked up to.
+    for (piece* p = zorder_top(); p != nullptr && p->lift > 0; p = p->below)
       g.lifted_from = static_cast<int>(p - pieces());
+    return;
+  }
+  for (piece* p = zorder_bottom(); p != nullptr; p = p->above) {
+    if (p->lift > 0) {
+      if (g.lifted_from < 0) g.lifted_from = static_cast<int>(p - pieces());
+    } else if (p->rect[2] != -1 && p->rect[0] <= br[0] && p->rect[2] >= tl[0] && p->rect[1] <= br[1] &&
+               p->rect[3] >= tl[1]) {
+      piece_draw(p, 0);
+    }
   }
 }
 
