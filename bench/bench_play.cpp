@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/table_scene.h"
 #include "data/pack.h"
 #include "gfx/draw.h"
 #include "gfx/img.h"
@@ -40,30 +41,8 @@ struct Scene {
 };
 Scene s;
 
-IMG* painted(int w, int h, int seed) {
-  IMG* img = img_new(w, h, IMG_24BIT);
-  for (int y = 0; y < h; y++) {
-    uint8_t* row = img_pixels(img) + static_cast<ptrdiff_t>(y) * img->pitch;
-    for (int x = 0; x < w; x++) {
-      row[3 * x] = static_cast<uint8_t>(x * 7 + seed);
-      row[3 * x + 1] = static_cast<uint8_t>(y * 3 + x / 5);
-      row[3 * x + 2] = static_cast<uint8_t>((x ^ y) + seed * 3);
-    }
-  }
-  return img;
-}
-
-// One frame as the play room paints it: the table under the dirty tiles, the
-// resting pieces, then the lifted ones.
-void paint() {
-  pieces_prepare_frame();
-  io_video_begin_paint();
-  img_draw(s.table, 0, 0);
-  pieces_draw_resting();
-  pieces_draw_lifted();
-  io_flush_tiles();
-  io_video_end_paint();
-}
+// One frame as the play room paints it.
+void paint() { bench::table_frame(s.table); }
 
 // One tick and one frame of the play room.
 void step() {
@@ -75,18 +54,9 @@ void step() {
 void scene(int count) {
   if (s.count == count) return;
   if (s.picture == nullptr) {
-    pix_init();
-    std::string pack =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../kernel/data.pck";
-    dp_open(pack.c_str());
-    curve_load_all();
-    io_video_select(0);
-    io_video_create(kW, kH, 24);
-    io_tiles_init();
-    render_tables_init();
-    table_set_size(kW, kH);
-    s.picture = painted(kPicW, kPicH, 1);
-    s.table = painted(kW, kH, 90);
+    bench::table_start(kW, kH);
+    s.picture = bench::painted(kPicW, kPicH, 1);
+    s.table = bench::painted(kW, kH, 90);
     render_set_picture(s.picture);
   }
   render_set_picture(s.picture);  // the old puzzle's sprites go
@@ -213,7 +183,12 @@ void BM_OneJoin(benchmark::State& state) {
   state.counters["joined"] = joined;
   s.count = 0;
 }
-BENCHMARK(BM_OneJoin)->Arg(1000)->Arg(16000)->ArgNames({"pieces"})->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneJoin)
+    ->Arg(1000)
+    ->Arg(16000)
+    ->ArgNames({"pieces"})
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -139,6 +139,7 @@ int canned(const char* who, bool save, const char* file, const char* ext, char* 
 constexpr const char* kToolkitLibrary = "libgtk-3.so.0";
 
 // Every call the dialogs make, the X11 ones apart.
+// clang-format off
 #define TOOLKIT_CALLS(X) \
   X(gtk_disable_setlocale) X(gtk_init_check) X(gtk_events_pending) X(gtk_main_iteration_do) \
   X(gtk_file_filter_new) X(gtk_file_filter_set_name) X(gtk_file_filter_add_pattern) \
@@ -152,6 +153,7 @@ constexpr const char* kToolkitLibrary = "libgtk-3.so.0";
 #define TOOLKIT_X11_CALLS(X) X(gdk_x11_display_get_type) X(gdk_x11_window_foreign_new_for_display)
 #define TOOLKIT_FIELD(name) decltype(&::name) name;
 #define TOOLKIT_FIND(name) ok = find(lib, #name, &tk.name) && ok;
+// clang-format on
 
 struct Toolkit {
   TOOLKIT_CALLS(TOOLKIT_FIELD)
