@@ -52,6 +52,7 @@ struct State {
   bool linked = false;
   // Connections between neighbours of one group, counted from both sides, of all there are.
   int64_t connected = 0, sides = 0;
+  uint32_t zorder_version = 0;
 };
 State g;
 
@@ -365,6 +366,7 @@ void piece_table_free() {
   g.connected = g.sides = 0;
   g.count = 0;
   g.bottom = g.top = nullptr;
+  g.zorder_version++;
   g.unit = 0;  // the unit belongs to the puzzle whose pieces these were
 }
 
@@ -685,7 +687,10 @@ piece* zorder_bottom() { return g.bottom; }
 
 piece* zorder_top() { return g.top; }
 
+uint32_t zorder_version() { return g.zorder_version; }
+
 void zorder_unlink(piece* p) {
+  g.zorder_version++;  // every change of the order passes here
   // The ends move only when p is one of them, so a piece not in the list leaves it alone.
   if (p->below != nullptr)
     p->below->above = p->above;

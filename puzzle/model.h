@@ -213,6 +213,8 @@ void connected_percent_set(int percent);
 piece* zorder_bottom();
 // The top piece (drawn last, hit first), or null.
 piece* zorder_top();
+// A number that changes whenever the stacking order does.
+uint32_t zorder_version();
 // Takes p out of the list.
 void zorder_unlink(piece* p);
 // Puts p on top.
