@@ -62,22 +62,14 @@ void scene(int count) {
   render_set_picture(s.picture);  // the old puzzle's sprites go
   piece_table_free();
   shape_table_free();
-  puzzle_desc d{};
-  d.piece_size = count >= 16000 ? 10 : 40;
-  d.jitter = 20;
-  d.edge_type = 1;
-  d.pic_width = kPicW;
-  d.pic_height = kPicH;
-  layout_build(&d);
-  cut_pieces();
-  layout_free();
-  pieces_bind_shapes();
+  const int size = count >= 16000 ? 10 : 40;
+  bench::cut_picture(s.picture, size);
   std::mt19937 random(7);
   for (int i = 0; i < piece_count(); i++) {
     piece& p = pieces()[i];
     p.group = -1;
-    p.x = static_cast<int>(random() % (kW - 2 * d.piece_size));
-    p.y = static_cast<int>(random() % (kH - 2 * d.piece_size));
+    p.x = static_cast<int>(random() % (kW - 2 * size));
+    p.y = static_cast<int>(random() % (kH - 2 * size));
     p.angle = 0;
     zorder_to_top(&p);
   }

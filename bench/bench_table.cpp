@@ -53,16 +53,7 @@ Scene& scene() {
   s.table = bench::painted(kW, kH, 90);
   scene_table = s.table;
   render_set_picture(s.picture);
-  puzzle_desc d{};
-  d.piece_size = kPieceSize;
-  d.jitter = 20;
-  d.edge_type = 1;
-  d.pic_width = s.picture->width;
-  d.pic_height = s.picture->height;
-  layout_build(&d);
-  cut_pieces();
-  layout_free();
-  pieces_bind_shapes();
+  bench::cut_picture(s.picture, kPieceSize);
   std::mt19937 random(7);
   for (int i = 0; i < piece_count(); i++) {
     piece& p = pieces()[i];

@@ -13,6 +13,7 @@
 #include "io/tiles.h"
 #include "io/video.h"
 #include "puzzle/curve.h"
+#include "puzzle/cut.h"
 #include "puzzle/model.h"
 #include "puzzle/render.h"
 
@@ -46,6 +47,21 @@ inline bool table_start(int w, int h) {
   render_tables_init();
   table_set_size(w, h);
   return true;
+}
+
+// Cuts the picture into pieces of piece_size, 20 % irregular, as a new puzzle
+// is cut, and binds the pieces to their shapes.
+inline void cut_picture(const IMG* picture, int piece_size) {
+  puzzle_desc d{};
+  d.piece_size = piece_size;
+  d.jitter = 20;
+  d.edge_type = 1;
+  d.pic_width = picture->width;
+  d.pic_height = picture->height;
+  layout_build(&d);
+  cut_pieces();
+  layout_free();
+  pieces_bind_shapes();
 }
 
 // One frame as the play room paints it: the table under the dirty tiles, the
