@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/table_scene.h"
 #include "data/pack.h"
 #include "gfx/img.h"
 #include "gfx/jpeg.h"
@@ -69,15 +70,7 @@ bool ready() {
   static int state = 0;
   if (state != 0) return state > 0;
   state = -1;
-  pix_init();
-  std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  if (!dp_open((exe + "/../kernel/data.pck").c_str())) return false;
-  curve_load_all();
-  io_video_select(0);
-  io_video_create(kW, kH, 24);
-  io_tiles_init();
-  render_tables_init();
-  table_set_size(kW, kH);
+  if (!bench::table_start(kW, kH)) return false;
   char dir[] = "/tmp/vindral-open-XXXXXX";
   if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return false;
   static std::string made;

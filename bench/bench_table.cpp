@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/table_scene.h"
 #include "data/pack.h"
 #include "gfx/draw.h"
 #include "gfx/img.h"
@@ -40,19 +41,6 @@ struct Scene {
   std::vector<int> turns;  // each piece's quarter turn when the puzzle turns pieces
 };
 
-IMG* painted(int w, int h, int seed) {
-  IMG* img = img_new(w, h, IMG_24BIT);
-  for (int y = 0; y < h; y++) {
-    uint8_t* row = img_pixels(img) + static_cast<ptrdiff_t>(y) * img->pitch;
-    for (int x = 0; x < w; x++) {
-      row[3 * x] = static_cast<uint8_t>(x * 7 + seed);
-      row[3 * x + 1] = static_cast<uint8_t>(y * 3 + x / 5);
-      row[3 * x + 2] = static_cast<uint8_t>((x ^ y) + seed * 3);
-    }
-  }
-  return img;
-}
-
 void paint();
 
 // The build's data pack sits in the kernel folder beside this program's folder.
@@ -60,30 +48,12 @@ void paint();
 Scene& scene() {
   static Scene s;
   if (s.picture != nullptr) return s;
-  pix_init();
-  std::string pack =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../kernel/data.pck";
-  dp_open(pack.c_str());
-  curve_load_all();
-  io_video_select(0);
-  io_video_create(kW, kH, 24);
-  io_tiles_init();
-  render_tables_init();
-  table_set_size(kW, kH);
-  s.picture = painted(1900, 1000, 1);
-  s.table = painted(kW, kH, 90);
+  bench::table_start(kW, kH);
+  s.picture = bench::painted(1900, 1000, 1);
+  s.table = bench::painted(kW, kH, 90);
   scene_table = s.table;
   render_set_picture(s.picture);
-  puzzle_desc d{};
-  d.piece_size = kPieceSize;
-  d.jitter = 20;
-  d.edge_type = 1;
-  d.pic_width = s.picture->width;
-  d.pic_height = s.picture->height;
-  layout_build(&d);
-  cut_pieces();
-  layout_free();
-  pieces_bind_shapes();
+  bench::cut_picture(s.picture, kPieceSize);
   std::mt19937 random(7);
   for (int i = 0; i < piece_count(); i++) {
     piece& p = pieces()[i];
@@ -101,17 +71,8 @@ Scene& scene() {
   return s;
 }
 
-// One frame as the play room paints it: the table under the dirty tiles, the
-// resting pieces, then the lifted ones.
-void paint() {
-  pieces_prepare_frame();
-  io_video_begin_paint();
-  img_draw(scene_table, 0, 0);
-  pieces_draw_resting();
-  pieces_draw_lifted();
-  io_flush_tiles();
-  io_video_end_paint();
-}
+// One frame as the play room paints it.
+void paint() { bench::table_frame(scene_table); }
 
 void BM_FrameMemcpy(benchmark::State& state) {
   std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 3, 1), b(a.size());
@@ -129,6 +90,7 @@ BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 void turn_pieces(int turned) {
   for (int i = 0; i < piece_count(); i++)
     pieces()[i].angle = turned ? scene().turns[static_cast<size_t>(i)] : 0;
+  pieces_touch_all();
   io_invalidate(0, 0, kW, kH);
   paint();
 }
@@ -178,6 +140,7 @@ void carry(benchmark::State& state, int count) {
     p.angle = 0;
     p.lift = cut_lift();
     p.carried = 1;
+    piece_touch(&p);  // carried, it stays on the active list
     zorder_to_top(&p);
     carried.push_back(&p);
   }

@@ -1,9 +1,9 @@
 // Open and save dialogs through GTK 3's file chooser. The chooser stands over
 // the game's window as its dialog (the window manager keeps it there), and
 // while it is up the game's window shows its last frame whenever it is
-// uncovered, with nothing of the game running. GTK is brought up on the
-// first dialog and never sets the process locale (the game's number formats
-// stay "C").
+// uncovered, with nothing of the game running. GTK is loaded and brought up
+// on the first dialog and never sets the process locale (the game's number
+// formats stay "C").
 #include "io/dialog_file.h"
 
 #include <SDL.h>
@@ -11,6 +11,7 @@
 #if defined(GDK_WINDOWING_X11)
 #include <gdk/gdkx.h>
 #endif
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -133,17 +134,72 @@ int canned(const char* who, bool save, const char* file, const char* ext, char* 
   return ok ? hand_out(chosen, path, path_size, title, title_size) : 0;
 }
 
+// The toolkit is opened on the first dialog (dlopen), not linked: a game that
+// never shows a file dialog never maps GTK and the libraries below it.
+constexpr const char* kToolkitLibrary = "libgtk-3.so.0";
+
+// Every call the dialogs make, the X11 ones apart.
+// clang-format off
+#define TOOLKIT_CALLS(X) \
+  X(gtk_disable_setlocale) X(gtk_init_check) X(gtk_events_pending) X(gtk_main_iteration_do) \
+  X(gtk_file_filter_new) X(gtk_file_filter_set_name) X(gtk_file_filter_add_pattern) \
+  X(gtk_file_chooser_add_filter) X(gdk_display_get_default) X(gdk_window_set_transient_for) \
+  X(gtk_widget_get_window) X(g_object_unref) X(g_signal_connect_data) X(g_usleep) \
+  X(g_signal_handler_disconnect) X(gtk_widget_show) X(gtk_widget_realize) X(gtk_file_chooser_dialog_new) \
+  X(gtk_window_set_modal) X(gtk_window_set_position) X(gtk_dialog_set_default_response) \
+  X(gtk_file_chooser_set_local_only) X(gtk_file_chooser_set_do_overwrite_confirmation) \
+  X(gtk_file_chooser_set_current_folder) X(gtk_file_chooser_set_current_name) \
+  X(gtk_file_chooser_get_filename) X(g_free) X(gtk_widget_destroy) X(g_type_check_instance_is_a)
+#define TOOLKIT_X11_CALLS(X) X(gdk_x11_display_get_type) X(gdk_x11_window_foreign_new_for_display)
+#define TOOLKIT_FIELD(name) decltype(&::name) name;
+#define TOOLKIT_FIND(name) ok = find(lib, #name, &tk.name) && ok;
+// clang-format on
+
+struct Toolkit {
+  TOOLKIT_CALLS(TOOLKIT_FIELD)
+#if defined(GDK_WINDOWING_X11)
+  TOOLKIT_X11_CALLS(TOOLKIT_FIELD)
+#endif
+};
+Toolkit tk{};
+
+template <typename F>
+bool find(void* lib, const char* name, F* out) {
+  *out = reinterpret_cast<F>(dlsym(lib, name));
+  return *out != nullptr;
+}
+
+// Opens the toolkit and finds every call the dialogs make; false when any is missing.
+bool open_toolkit() {
+  void* lib = dlopen(kToolkitLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) {
+    log_message("io_file_dialog: %s cannot be opened (%s)\n", kToolkitLibrary, dlerror());
+    return false;
+  }
+  bool ok = true;
+  TOOLKIT_CALLS(TOOLKIT_FIND)
+#if defined(GDK_WINDOWING_X11)
+  TOOLKIT_X11_CALLS(TOOLKIT_FIND)
+#endif
+  if (!ok) log_message("io_file_dialog: %s lacks a call the dialogs make\n", kToolkitLibrary);
+  return ok;  // the library stays open for the rest of the run
+}
+
 bool gtk_up() {
   if (g.gtk == 0) {
-    gtk_disable_setlocale();
-    g.gtk = gtk_init_check(nullptr, nullptr) ? 1 : -1;
+    if (!open_toolkit()) {
+      g.gtk = -1;
+      return false;
+    }
+    tk.gtk_disable_setlocale();
+    g.gtk = tk.gtk_init_check(nullptr, nullptr) ? 1 : -1;
     if (g.gtk < 0) log_message("io_file_dialog: no display for the file dialogs\n");
   }
   return g.gtk > 0;
 }
 
 void gtk_settle() {
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  while (tk.gtk_events_pending()) tk.gtk_main_iteration_do(FALSE);
 }
 
 // GTK 3 matches patterns with letter case; "*.JPG" must find "photo.jpg" too.
@@ -166,21 +222,21 @@ void caseless(const char* pattern, size_t n, char* out, size_t size) {
 void add_filters(GtkFileChooser* fc, const char* filter) {
   const char *at = filter, *name = nullptr, *pats = nullptr;
   while (next_filter(&at, &name, &pats)) {
-    GtkFileFilter* ff = gtk_file_filter_new();
+    GtkFileFilter* ff = tk.gtk_file_filter_new();
     char shown[1024];  // the description is the game's text; GTK speaks UTF-8
     io_text_to_utf8(name, static_cast<int>(std::strlen(name)), shown, sizeof shown);
-    gtk_file_filter_set_name(ff, shown);
+    tk.gtk_file_filter_set_name(ff, shown);
     for (const char* p = pats; *p != 0;) {
       size_t n = std::strcspn(p, ";");
       char glob[1024];
       if (n > 0) {
         caseless(p, n, glob, sizeof glob);
-        gtk_file_filter_add_pattern(ff, glob);
+        tk.gtk_file_filter_add_pattern(ff, glob);
       }
       p += n;
       if (*p == ';') p++;
     }
-    gtk_file_chooser_add_filter(fc, ff);  // the chooser takes the filter
+    tk.gtk_file_chooser_add_filter(fc, ff);  // the chooser takes the filter
   }
 }
 
@@ -202,9 +258,9 @@ bool ask_replace(const char* path) {
 GdkWindow* game_window() {
 #if defined(GDK_WINDOWING_X11)
   unsigned long xid = io_app_x11_window();
-  GdkDisplay* display = gdk_display_get_default();
-  if (xid != 0 && display != nullptr && GDK_IS_X11_DISPLAY(display))
-    return gdk_x11_window_foreign_new_for_display(display, xid);
+  GdkDisplay* display = tk.gdk_display_get_default();
+  if (xid != 0 && display != nullptr && tk.g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(display), tk.gdk_x11_display_get_type()))
+    return tk.gdk_x11_window_foreign_new_for_display(display, xid);
 #endif
   return nullptr;
 }
@@ -223,24 +279,24 @@ void on_response(GtkDialog*, gint response, gpointer user) {
 // Shows the chooser over the game's window and waits for its answer; the
 // game's window is looked after meanwhile.
 int run_over_game(GtkWidget* d) {
-  gtk_widget_realize(d);
+  tk.gtk_widget_realize(d);
   if (GdkWindow* parent = game_window()) {
-    gdk_window_set_transient_for(gtk_widget_get_window(d), parent);
-    g_object_unref(parent);
+    tk.gdk_window_set_transient_for(tk.gtk_widget_get_window(d), parent);
+    tk.g_object_unref(parent);
   }
   Answer a;
-  gulong handler = g_signal_connect(d, "response", G_CALLBACK(on_response), &a);
-  gtk_widget_show(d);
+  gulong handler = tk.g_signal_connect_data(d, "response", G_CALLBACK(on_response), &a, nullptr, GConnectFlags(0));
+  tk.gtk_widget_show(d);
   while (!a.given) {
     bool busy = false;
-    while (!a.given && gtk_events_pending()) {
-      gtk_main_iteration_do(FALSE);
+    while (!a.given && tk.gtk_events_pending()) {
+      tk.gtk_main_iteration_do(FALSE);
       busy = true;
     }
     io_app_hold();
-    if (!a.given && !busy) g_usleep(5000);
+    if (!a.given && !busy) tk.g_usleep(5000);
   }
-  g_signal_handler_disconnect(d, handler);
+  tk.g_signal_handler_disconnect(d, handler);
   return a.response;
 }
 
@@ -249,40 +305,40 @@ int run_chooser(bool save, const char* filter, const char* ext, char* path, int 
   char start[IO_PATH_SIZE + kExtMax];
   std::snprintf(start, sizeof start, "%s", path);
   for (;;) {
-    GtkWidget* d = gtk_file_chooser_dialog_new(
+    GtkWidget* d = tk.gtk_file_chooser_dialog_new(
         save ? "Save As" : "Open", nullptr,
         save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
         save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileChooser* fc = GTK_FILE_CHOOSER(d);
-    gtk_window_set_modal(GTK_WINDOW(d), TRUE);
-    gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
-    gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_ACCEPT);
-    gtk_file_chooser_set_local_only(fc, TRUE);
+    GtkFileChooser* fc = reinterpret_cast<GtkFileChooser*>(d);
+    tk.gtk_window_set_modal(reinterpret_cast<GtkWindow*>(d), TRUE);
+    tk.gtk_window_set_position(reinterpret_cast<GtkWindow*>(d), GTK_WIN_POS_CENTER);
+    tk.gtk_dialog_set_default_response(reinterpret_cast<GtkDialog*>(d), GTK_RESPONSE_ACCEPT);
+    tk.gtk_file_chooser_set_local_only(fc, TRUE);
     add_filters(fc, filter);
-    if (save) gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+    if (save) tk.gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
     if (start[0] != 0) {
       char folder[sizeof start];
       parent_of(start, folder, sizeof folder);
       if (is_dir(start))
-        gtk_file_chooser_set_current_folder(fc, start);
+        tk.gtk_file_chooser_set_current_folder(fc, start);
       else if (std::strchr(start, '/') != nullptr && is_dir(folder))
-        gtk_file_chooser_set_current_folder(fc, folder);
+        tk.gtk_file_chooser_set_current_folder(fc, folder);
       if (save && !is_dir(start)) {
         char shown[IO_PATH_SIZE];  // GTK shows the name it is given as UTF-8
         io_text_shown_utf8(base_name(start), shown, sizeof shown);
-        gtk_file_chooser_set_current_name(fc, shown);
+        tk.gtk_file_chooser_set_current_name(fc, shown);
       }
     }
     char chosen[IO_PATH_SIZE + kExtMax] = "";
     bool too_long = false, extended = false;
     if (run_over_game(d) == GTK_RESPONSE_ACCEPT) {
-      if (gchar* name = gtk_file_chooser_get_filename(fc)) {
+      if (gchar* name = tk.gtk_file_chooser_get_filename(fc)) {
         too_long = !with_extension(name, save ? ext : "", chosen, sizeof chosen);
         extended = std::strcmp(name, chosen) != 0;
-        g_free(name);
+        tk.g_free(name);
       }
     }
-    gtk_widget_destroy(d);
+    tk.gtk_widget_destroy(d);
     gtk_settle();
     io_app_hold_end();
     io_app_raise();  // the keyboard comes back to the game

@@ -6,7 +6,6 @@
 #include "io/midi.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "io/audio.h"
 #include "io/log.h"
 #include "io/midi_probe.h"
+#include "io/mixer.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void choose_soundfont() {
   for (const char* font : kSoundfonts) {
     if (FILE* f = std::fopen(font, "rb")) {
       std::fclose(f);
-      Mix_SetSoundFonts(font);
+      io_mixer().Mix_SetSoundFonts(font);
       return;
     }
   }
@@ -121,8 +121,8 @@ bool looks_like_midi(const char* path, const char** why) {
 void close_music() {
   if (g.music == nullptr) return;
   g_halting = true;
-  Mix_HaltMusic();
-  Mix_FreeMusic(g.music);
+  io_mixer().Mix_HaltMusic();
+  io_mixer().Mix_FreeMusic(g.music);
   g_halting = false;
   g.music = nullptr;
   g.loops = 0;
@@ -132,7 +132,7 @@ void close_music() {
 bool start_music() {
   g_start++;
   g_halting = true;
-  int r = Mix_PlayMusic(g.music, 0);
+  int r = io_mixer().Mix_PlayMusic(g.music, 0);
   g_halting = false;
   return r == 0;
 }
@@ -150,12 +150,12 @@ int io_midi_test(const char* path) {
   if (!io_audio_open()) return 1;
   choose_soundfont();
   SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-  Mix_Music* m = rw != nullptr ? Mix_LoadMUSType_RW(rw, MUS_MID, 1) : nullptr;
+  Mix_Music* m = rw != nullptr ? io_mixer().Mix_LoadMUSType_RW(rw, MUS_MID, 1) : nullptr;
   if (m == nullptr) {
     log_error("test_midi open", Mix_GetError());
     return 0;
   }
-  Mix_FreeMusic(m);
+  io_mixer().Mix_FreeMusic(m);
   return 1;
 }
 
@@ -173,8 +173,8 @@ int io_midi_play(const char* path, int loop) {
   }
   choose_soundfont();
   event_type();
-  Mix_HookMusicFinished(music_finished);
-  g.music = Mix_LoadMUS(path);
+  io_mixer().Mix_HookMusicFinished(music_finished);
+  g.music = io_mixer().Mix_LoadMUS(path);
   if (g.music == nullptr) {
     log_error("play_midi open", Mix_GetError());
     return 0;
@@ -205,7 +205,7 @@ void io_midi_notify(int code) {
   g.loops++;
 }
 
-int io_midi_playing() { return g.music != nullptr && Mix_PlayingMusic() ? 1 : 0; }
+int io_midi_playing() { return g.music != nullptr && io_mixer().Mix_PlayingMusic() ? 1 : 0; }
 
 int io_midi_loops() { return g.loops; }
 

@@ -3,13 +3,13 @@
 #include "io/sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdint>
 #include <cstring>
 
 #include "io/audio.h"
 #include "io/log.h"
+#include "io/mixer.h"
 #include "io/sound_probe.h"
 
 namespace {
@@ -47,8 +47,8 @@ bool chunks_whole(const char* b, size_t size) {
 
 void halt() {
   if (g.chunk == nullptr) return;
-  Mix_HaltChannel(0);
-  Mix_FreeChunk(g.chunk);
+  io_mixer().Mix_HaltChannel(0);
+  io_mixer().Mix_FreeChunk(g.chunk);
   g.chunk = nullptr;
 }
 
@@ -74,12 +74,12 @@ int io_play_sound(const void* image, size_t size) {
   }
   if (size > static_cast<size_t>(INT32_MAX) || !io_audio_open()) return 0;
   SDL_RWops* rw = SDL_RWFromConstMem(image, static_cast<int>(size));
-  g.chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  g.chunk = rw != nullptr ? io_mixer().Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (g.chunk == nullptr) {
     log_message("io_play_sound: %s\n", Mix_GetError());
     return 0;
   }
-  if (Mix_PlayChannel(0, g.chunk, 0) < 0) {
+  if (io_mixer().Mix_PlayChannel(0, g.chunk, 0) < 0) {
     log_message("io_play_sound: %s\n", Mix_GetError());
     halt();
     return 0;
@@ -108,4 +108,4 @@ void io_sound_stop() {
   g.current = -1;
 }
 
-int io_sound_playing() { return g.chunk != nullptr && Mix_Playing(0) ? 1 : 0; }
+int io_sound_playing() { return g.chunk != nullptr && io_mixer().Mix_Playing(0) ? 1 : 0; }

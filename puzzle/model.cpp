@@ -41,8 +41,51 @@ struct State {
   int unit = 0;  // piece size of the box's own picture, 0: the current one
   table_area areas[TABLE_AREAS]{};
   int area_count = 0;
+  // The active list, and whether every piece belongs on it.
+  int32_t* active = nullptr;
+  int active_count = 0;
+  bool all_active = false;
+  // Group sizes by id, a group's members as group_members hands them out,
+  // and whether the rings were made for this table.
+  int32_t* sizes = nullptr;
+  int32_t* members = nullptr;
+  bool linked = false;
+  // Connections between neighbours of one group, counted from both sides, of all there are.
+  int64_t connected = 0, sides = 0;
+  uint32_t zorder_version = 0;
 };
 State g;
+
+int index_of(const piece* p) { return static_cast<int>(p - g.pieces); }
+
+bool valid_group(int id) { return id >= 0 && id < g.count; }
+
+// The rings can be trusted for p: made, and p still in the group they were made for.
+bool linked_for(const piece* p) { return g.linked && p->linked_group == p->group; }
+
+// The percentage of the connections made.
+void percent_from_counts() {
+  int percent = g.sides > 0 ? static_cast<int>(g.connected * 100 / g.sides) : 0;
+  if (percent == 0 && g.connected > 0) percent = 1;
+  g.percent = percent;
+}
+
+void count_connections() {
+  int64_t connected = 0, total = 0;
+  for (int i = 0; i < g.count; i++) {
+    const piece& p = g.pieces[i];
+    for (int k = 0; k < p.ncount && k < 4; k++) {
+      total++;
+      int q = p.neighbours[k];
+      if (p.group != -1 && q >= 0 && q < g.count && g.pieces[q].group == p.group) connected++;
+    }
+  }
+  g.connected = connected;
+  g.sides = total;
+}
+
+// Is the piece at index i in the group of id (or, for id -1, the piece alone at index alone)?
+bool in_group(int i, int id, int alone) { return id != -1 ? g.pieces[i].group == id : i == alone; }
 
 // How far the piece's centre lies off the table, as the move that brings it back.
 void correction(const piece* p, int* dx, int* dy) {
@@ -56,6 +99,41 @@ void correction(const piece* p, int* dx, int* dy) {
   int cx = (tl[0] + br[0]) / 2, cy = (tl[1] + br[1]) / 2;
   *dx = cx < 0 ? -cx : cx > g.table_w ? g.table_w - cx : 0;
   *dy = cy < 0 ? -cy : cy > g.table_h ? g.table_h - cy : 0;
+}
+
+// One dropped piece (and its group) back until a centre lies on the table.
+void keep_one(piece& p) {
+  int dx, dy;
+  if (p.group == -1) {
+    correction(&p, &dx, &dy);
+    if (dx != 0 || dy != 0) piece_touch(&p);
+    p.x += dx;
+    p.y += dy;
+    p.dropped = 0;
+    return;
+  }
+  // A group moves only as far as its best-placed member needs.
+  const int32_t* list;
+  int n = group_members(&p, &list);
+  int64_t best = -1;
+  dx = dy = 0;
+  for (int k = 0; k < n && best != 0; k++) {
+    int mx, my;
+    correction(&g.pieces[list[k]], &mx, &my);
+    int64_t cost = static_cast<int64_t>(mx) * mx + static_cast<int64_t>(my) * my;
+    if (best < 0 || cost < best) {
+      best = cost;
+      dx = mx;
+      dy = my;
+    }
+  }
+  for (int k = 0; k < n; k++) {
+    piece& q = g.pieces[list[k]];
+    if (dx != 0 || dy != 0) piece_touch(&q);
+    q.x += dx;
+    q.y += dy;
+    q.dropped = 0;
+  }
 }
 
 // The box piece p covers turned by angle, relative to its position:
@@ -269,13 +347,26 @@ void piece_table_alloc(int count) {
   g.pieces = static_cast<piece*>(io_mem_alloc(sizeof(piece) * static_cast<size_t>(count)));
   std::memset(static_cast<void*>(g.pieces), 0, sizeof(piece) * static_cast<size_t>(count));
   g.count = count;
+  g.active = static_cast<int32_t*>(io_mem_alloc(sizeof(int32_t) * static_cast<size_t>(count)));
+  g.sizes = static_cast<int32_t*>(io_mem_alloc(sizeof(int32_t) * static_cast<size_t>(count)));
+  g.members = static_cast<int32_t*>(io_mem_alloc(sizeof(int32_t) * static_cast<size_t>(count)));
+  // Everything is new: the first frame looks at every piece.
+  g.all_active = true;
 }
 
 void piece_table_free() {
   io_mem_free(g.pieces);
+  io_mem_free(g.active);
+  io_mem_free(g.sizes);
+  io_mem_free(g.members);
   g.pieces = nullptr;
+  g.active = g.sizes = g.members = nullptr;
+  g.active_count = 0;
+  g.all_active = g.linked = false;
+  g.connected = g.sides = 0;
   g.count = 0;
   g.bottom = g.top = nullptr;
+  g.zorder_version++;
   g.unit = 0;  // the unit belongs to the puzzle whose pieces these were
 }
 
@@ -356,6 +447,7 @@ int pieces_bring_out() {
     piece& p = g.pieces[i];
     if (!p.selected || p.group != -1 || p.lift != 0 || p.turning != 0 || reachable(p, true)) continue;
     deal_place(&p, p.angle);
+    piece_touch(&p);
     moved++;
   }
   return moved;
@@ -404,6 +496,8 @@ void groups_rebuild() {
   }
   for (int i = 0; i < n; i++) g.pieces[i].mark = 0;
   io_mem_free(queue);
+  groups_link();
+  pieces_touch_all();
 }
 
 void pieces_settle() {
@@ -414,9 +508,11 @@ void pieces_settle() {
     int a = p.angle / 90 * 90 % 360;
     p.angle = a < 0 ? a + 360 : a;
   }
+  groups_link();
   keep_on_table();
   for (int i = 0; i < g.count; i++) {
     piece& p = g.pieces[i];
+    p.active = 0;
     piece_update_rects(&p);
     p.drawn_x = p.x;
     p.drawn_y = p.y;
@@ -426,69 +522,161 @@ void pieces_settle() {
     p.laid_y = p.y;
     p.laid_angle = p.angle;
   }
+  // Every piece is drawn as it lies now: nothing is left for the next frame to look at.
+  g.active_count = 0;
+  g.all_active = false;
   connected_percent_update();
   table_delta_reset();
 }
 
 void keep_on_table() {
-  for (int i = 0; i < g.count; i++) {
-    piece& p = g.pieces[i];
-    if (!p.dropped) continue;
-    int dx, dy;
-    if (p.group == -1) {
-      correction(&p, &dx, &dy);
-      p.x += dx;
-      p.y += dy;
-      p.dropped = 0;
-      continue;
-    }
-    // A group moves only as far as its best-placed member needs.
-    int64_t best = -1;
-    dx = dy = 0;
-    for (int k = 0; k < g.count && best != 0; k++) {
-      if (g.pieces[k].group != p.group) continue;
-      int mx, my;
-      correction(&g.pieces[k], &mx, &my);
-      int64_t cost = static_cast<int64_t>(mx) * mx + static_cast<int64_t>(my) * my;
-      if (best < 0 || cost < best) {
-        best = cost;
-        dx = mx;
-        dy = my;
-      }
-    }
-    int group = p.group;
-    for (int k = 0; k < g.count; k++) {
-      piece& q = g.pieces[k];
-      if (q.group != group) continue;
-      q.x += dx;
-      q.y += dy;
-      q.dropped = 0;
-    }
-  }
+  for (int i = 0; i < g.count; i++)
+    if (g.pieces[i].dropped) keep_one(g.pieces[i]);
+}
+
+void keep_active_on_table() {
+  const int32_t* list;
+  int n = pieces_active(&list);
+  for (int k = 0; k < n; k++)
+    if (g.pieces[list[k]].dropped) keep_one(g.pieces[list[k]]);
 }
 
 int group_size(const piece* p) {
   if (p->group == -1) return 1;
-  int n = 0;
-  for (int i = 0; i < g.count; i++)
-    if (g.pieces[i].group == p->group) n++;
-  return n;
+  if (!linked_for(p)) groups_link();
+  return valid_group(p->group) ? g.sizes[p->group] : 1;
+}
+
+int group_members(const piece* p, const int32_t** list) {
+  *list = g.members;
+  int self = index_of(p), id = p->group;
+  if (g.members == nullptr || self < 0 || self >= g.count) return 0;
+  if (!valid_group(id)) {
+    g.members[0] = self;
+    return 1;
+  }
+  for (int tries = 0; tries < 2; tries++) {
+    if (!linked_for(p)) groups_link();
+    // A member regrouped by hand shows on the way round: the rings are remade once.
+    int n = 0, i = self;
+    bool sound = true;
+    do {
+      const piece& m = g.pieces[i];
+      if (n >= g.count || m.group != id || m.linked_group != id) {
+        sound = false;
+        break;
+      }
+      g.members[n++] = i;
+      i = m.group_next;
+    } while (i != self && i >= 0 && i < g.count);
+    if (sound && i == self) {
+      std::sort(g.members, g.members + n);
+      return n;
+    }
+    g.linked = false;
+  }
+  g.members[0] = self;
+  return 1;
+}
+
+int group_join(piece* p, piece* q) {
+  if (!linked_for(p) || !linked_for(q)) groups_link();
+  int ip = index_of(p), iq = index_of(q);
+  int old_p = p->group, old_q = q->group;
+  int id = old_p != -1 ? old_p : old_q != -1 ? old_q : iq;
+  // The connections the join makes: neighbours across the two groups, walked
+  // from the smaller one.
+  const int32_t* list;
+  bool from_p = group_size(p) <= group_size(q);
+  int n = group_members(from_p ? p : q, &list);
+  int other = from_p ? old_q : old_p, alone = from_p ? iq : ip;
+  int64_t made = 0;
+  for (int k = 0; k < n; k++) {
+    const piece& m = g.pieces[list[k]];
+    for (int e = 0; e < m.ncount && e < 4; e++) {
+      int to = m.neighbours[e];
+      if (to >= 0 && to < g.count && in_group(to, other, alone)) made += 2;
+    }
+  }
+  int size = group_size(p) + group_size(q);
+  for (piece* r : {p, q}) {
+    n = group_members(r, &list);
+    for (int k = 0; k < n; k++) g.pieces[list[k]].group = g.pieces[list[k]].linked_group = id;
+  }
+  // Two rings become one when two of their links are swapped.
+  std::swap(p->group_next, q->group_next);
+  g.sizes[id] = size;
+  g.connected += made;
+  return id;
+}
+
+void groups_link() {
+  if (g.count <= 0 || g.sizes == nullptr) return;
+  auto* last = static_cast<int32_t*>(io_mem_alloc(sizeof(int32_t) * static_cast<size_t>(g.count)));
+  std::fill(last, last + g.count, -1);
+  std::fill(g.sizes, g.sizes + g.count, 0);
+  // Each id's ring is made in index order: g.members holds each ring's first member meanwhile.
+  for (int i = 0; i < g.count; i++) {
+    piece& p = g.pieces[i];
+    p.linked_group = p.group;
+    p.group_next = i;
+    if (!valid_group(p.group)) continue;
+    int id = p.group;
+    if (last[id] < 0)
+      g.members[id] = i;
+    else
+      g.pieces[last[id]].group_next = i;
+    last[id] = i;
+    g.sizes[id]++;
+  }
+  for (int id = 0; id < g.count; id++)
+    if (last[id] >= 0) g.pieces[last[id]].group_next = g.members[id];
+  io_mem_free(last);
+  g.linked = true;
+  count_connections();
 }
 
 void connected_percent_update() {
-  // Every connection is counted from both of its sides.
-  int64_t connected = 0, total = 0;
-  for (int i = 0; i < g.count; i++) {
-    const piece& p = g.pieces[i];
-    for (int k = 0; k < p.ncount; k++) {
-      total++;
-      int q = p.neighbours[k];
-      if (p.group != -1 && q >= 0 && q < g.count && g.pieces[q].group == p.group) connected++;
+  count_connections();
+  percent_from_counts();
+}
+
+void connected_percent_refresh() { percent_from_counts(); }
+
+void piece_touch(piece* p) {
+  int i = index_of(p);
+  if (p->active || g.active == nullptr || i < 0 || i >= g.count) return;
+  p->active = 1;
+  g.active[g.active_count++] = i;
+}
+
+void pieces_touch_all() { g.all_active = true; }
+
+int pieces_active(const int32_t** list) {
+  *list = g.active;
+  if (g.all_active && g.active != nullptr) {
+    g.all_active = false;
+    for (int i = 0; i < g.count; i++) {
+      g.pieces[i].active = 1;
+      g.active[i] = i;
     }
+    g.active_count = g.count;
+  } else if (!std::is_sorted(g.active, g.active + g.active_count)) {
+    std::sort(g.active, g.active + g.active_count);
   }
-  int percent = total > 0 ? static_cast<int>(connected * 100 / total) : 0;
-  if (percent == 0 && connected > 0) percent = 1;
-  g.percent = percent;
+  return g.active_count;
+}
+
+void pieces_active_keep_moving() {
+  int kept = 0;
+  for (int k = 0; k < g.active_count; k++) {
+    piece& p = g.pieces[g.active[k]];
+    if (p.carried || p.turning || p.turn_queued)
+      g.active[kept++] = g.active[k];
+    else
+      p.active = 0;
+  }
+  g.active_count = kept;
 }
 
 int connected_percent() { return g.percent; }
@@ -499,7 +687,10 @@ piece* zorder_bottom() { return g.bottom; }
 
 piece* zorder_top() { return g.top; }
 
+uint32_t zorder_version() { return g.zorder_version; }
+
 void zorder_unlink(piece* p) {
+  g.zorder_version++;  // every change of the order passes here
   // The ends move only when p is one of them, so a piece not in the list leaves it alone.
   if (p->below != nullptr)
     p->below->above = p->above;

@@ -66,6 +66,12 @@ struct piece {
   int32_t turn_x, turn_y;
   int32_t turn_queued;
   int32_t group;  // -1 alone, else the index of one piece of the group
+  // The next member of the group in a ring through them all (itself when
+  // alone), and the group the ring was made for: a piece whose group no
+  // longer says the same was regrouped by hand, and the rings are remade.
+  int32_t group_next;
+  int32_t linked_group;
+  int32_t active;  // on the list of pieces the next tick and frame look at
   int32_t mark;
   int32_t ncount;
   int32_t neighbours[4];  // above, left, below, right, those that exist
@@ -163,10 +169,39 @@ void groups_rebuild();
 void pieces_settle();
 // Pushes every dropped piece (with its group) back until a centre lies on the table.
 void keep_on_table();
+// The same for the dropped pieces among those on the active list.
+void keep_active_on_table();
+
+// --- what changed ------------------------------------------------------------
+
+// Puts p on the active list: the pieces the next tick and frame look at. A
+// piece that moves, turns, is lifted or looks different must be on it; the
+// play table puts there what it changes, and whoever changes a piece by hand
+// puts it there too.
+void piece_touch(piece* p);
+// Every piece on the active list (after a change to many at once).
+void pieces_touch_all();
+// The active list as indices in ascending order, valid until the list changes.
+int pieces_active(const int32_t** list);
+// Takes off the active list every piece that is not carried, turning or
+// about to turn: what the frame has just drawn.
+void pieces_active_keep_moving();
 // Pieces in p's group, 1 for a piece alone.
 int group_size(const piece* p);
+// The pieces of p's group (p alone: p) as indices in ascending order; the
+// list stays valid until the next call.
+int group_members(const piece* p, const int32_t** list);
+// Makes p's group and q's group one: named after p's group when p has one,
+// else after q's, else after q; the connections between them are counted.
+// The pieces do not move. The new group's id.
+int group_join(piece* p, piece* q);
+// Remakes the group rings and sizes from the pieces' group ids, and recounts
+// the connections (after group ids were written by hand).
+void groups_link();
 // Recounts the connected percentage.
 void connected_percent_update();
+// Works the connected percentage out from the connections group_join counted.
+void connected_percent_refresh();
 // The connected percentage, 0 ... 100.
 int connected_percent();
 // Sets the connected percentage (100 when the last piece connects).
@@ -178,6 +213,8 @@ void connected_percent_set(int percent);
 piece* zorder_bottom();
 // The top piece (drawn last, hit first), or null.
 piece* zorder_top();
+// A number that changes whenever the stacking order does.
+uint32_t zorder_version();
 // Takes p out of the list.
 void zorder_unlink(piece* p);
 // Puts p on top.

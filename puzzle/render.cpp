@@ -107,6 +107,12 @@ struct State {
   Sprite* sprites = nullptr;
   int sprite_count = 0;
   const piece* sprites_of = nullptr;
+  // The stacking order as an array, bottom first, as it was at order_version:
+  // the resting pass reads it instead of following the list piece by piece.
+  piece** order = nullptr;
+  int order_count = 0, order_room = 0;
+  uint32_t order_version = 0;
+  const piece* order_of = nullptr;
 };
 State g;
 
@@ -534,6 +540,31 @@ void forget_sprites() {
   g.sprites_of = nullptr;
 }
 
+// Lets the stacking array go (never while the resting pass reads it).
+void forget_order() {
+  io_mem_free(g.order);
+  g.order = nullptr;
+  g.order_count = g.order_room = 0;
+  g.order_of = nullptr;
+}
+
+// The stacking order as an array, made again when the order has changed.
+void refresh_order() {
+  if (g.order_of == pieces() && g.order_room == piece_count() && g.order_version == zorder_version()) return;
+  if (g.order_of != pieces() || g.order_room != piece_count()) {
+    io_mem_free(g.order);
+    g.order_room = piece_count();
+    g.order = g.order_room > 0
+                  ? static_cast<piece**>(io_mem_alloc(sizeof(piece*) * static_cast<size_t>(g.order_room)))
+                  : nullptr;
+    g.order_of = pieces();
+  }
+  g.order_count = 0;
+  for (piece* p = zorder_bottom(); p != nullptr && g.order_count < g.order_room; p = p->above)
+    g.order[g.order_count++] = p;
+  g.order_version = zorder_version();
+}
+
 // Where a mask pixel (u, v) of a piece at a right angle lands, and back.
 struct Turn {
   int angle;
@@ -876,6 +907,7 @@ int render_light_of(int code) { return light_of(code); }
 void render_set_picture(const IMG* picture) {
   g.picture = picture;
   forget_sprites();
+  forget_order();
 }
 
 int rotation_code(int angle) {
@@ -975,9 +1007,12 @@ void piece_draw(piece* p, int which) {
 }
 
 void pieces_prepare_frame() {
+  // Only the pieces on the active list can have changed since the last frame.
   piece* t = pieces();
-  for (int i = 0; i < piece_count(); i++) {
-    piece& p = t[i];
+  const int32_t* list;
+  int n = pieces_active(&list);
+  for (int k = 0; k < n; k++) {
+    piece& p = t[list[k]];
     bool done = false;
     if (p.dirty) {
       piece_invalidate(&p);
@@ -995,15 +1030,29 @@ void pieces_prepare_frame() {
     }
     p.dirty = 0;
   }
+  pieces_active_keep_moving();
 }
 
 void pieces_draw_resting() {
   g.lifted_from = -1;
-  for (piece* p = zorder_bottom(); p != nullptr; p = p->above) {
-    if (p->lift <= 0)
-      piece_draw(p, 0);
-    else if (g.lifted_from < 0)
+  // A piece wholly outside the box round every dirty tile is passed over at
+  // once; with nothing dirty, the lifted pieces are all there is to find.
+  int32_t whole_tl[2] = {0, 0}, whole_br[2] = {screen.width - 1, screen.height - 1}, tl[2], br[2];
+  if (screen.width <= 0 || !io_dirty_bounds(tl, br, whole_tl, whole_br)) {
+    // Lifted pieces lie on top of the stack, where they were picked up to.
+    for (piece* p = zorder_top(); p != nullptr && p->lift > 0; p = p->below)
       g.lifted_from = static_cast<int>(p - pieces());
+    return;
+  }
+  refresh_order();
+  for (int k = 0; k < g.order_count; k++) {
+    piece* p = g.order[k];
+    if (p->lift > 0) {
+      if (g.lifted_from < 0) g.lifted_from = static_cast<int>(p - pieces());
+    } else if (p->rect[2] != -1 && p->rect[0] <= br[0] && p->rect[2] >= tl[0] && p->rect[1] <= br[1] &&
+               p->rect[3] >= tl[1]) {
+      piece_draw(p, 0);
+    }
   }
 }
 

@@ -27,6 +27,9 @@ struct State {
   table_hooks hooks{};
   uint32_t pickup_time = 0;
   int easy_snap = 0;
+  // Pieces selected since the selection was last cleared (perhaps fewer now):
+  // nothing to clear while it is 0.
+  int selected = 0;
 };
 State g;
 
@@ -40,6 +43,7 @@ void pick_up(piece* p) {
   p->grab_y = p->y;
   p->carried = 1;
   p->dirty = 1;
+  piece_touch(p);
   zorder_to_top(p);
 }
 
@@ -48,10 +52,9 @@ void pick_up_group(piece* p) {
     pick_up(p);
     return;
   }
-  int group = p->group;
-  piece* t = pieces();
-  for (int i = 0; i < piece_count(); i++)
-    if (t[i].group == group) pick_up(&t[i]);
+  const int32_t* list;
+  int n = group_members(p, &list);
+  for (int k = 0; k < n; k++) pick_up(&pieces()[list[k]]);
 }
 
 void pick_up_selection() {
@@ -67,6 +70,8 @@ void pick_up_selection() {
 void toggle(piece* p) {
   p->selected = !p->selected;
   p->dirty = 1;
+  if (p->selected) g.selected++;
+  piece_touch(p);
 }
 
 void toggle_group(piece* p) {
@@ -74,16 +79,23 @@ void toggle_group(piece* p) {
     toggle(p);
     return;
   }
-  int group = p->group;
-  piece* t = pieces();
-  for (int i = 0; i < piece_count(); i++)
-    if (t[i].group == group) toggle(&t[i]);
+  const int32_t* list;
+  int n = group_members(p, &list);
+  for (int k = 0; k < n; k++) toggle(&pieces()[list[k]]);
 }
 
+// What is carried is on the active list.
 void queue_turn(int direction) {
   piece* t = pieces();
-  for (int i = 0; i < piece_count(); i++)
-    if (t[i].carried) t[i].turn_queued = direction;
+  const int32_t* list;
+  int n = pieces_active(&list);
+  for (int k = 0; k < n; k++)
+    if (t[list[k]].carried) t[list[k]].turn_queued = direction;
+}
+
+// Clears the selection when there may be one.
+void deselect_some() {
+  if (g.selected > 0) deselect_all();
 }
 
 void start_carry() {
@@ -105,14 +117,12 @@ bool snaps(const piece& p, const piece& q) {
 void join(piece* p, piece* q) {
   piece* t = pieces();
   if (g.hooks.sparkle_start != nullptr) g.hooks.sparkle_start(io_mouse_x(), io_mouse_y());
-  int old_p = p->group, old_q = q->group;
-  int n = old_p != -1 ? old_p : old_q != -1 ? old_q : static_cast<int>(q - t);
-  for (int i = 0; i < piece_count(); i++)
-    if ((old_p != -1 && t[i].group == old_p) || (old_q != -1 && t[i].group == old_q)) t[i].group = n;
-  p->group = q->group = n;
-  for (int i = 0; i < piece_count(); i++) {
-    piece& m = t[i];
-    if (m.group != n) continue;
+  group_join(p, q);
+  const int32_t* list;
+  int n = group_members(q, &list);
+  for (int k = 0; k < n; k++) {
+    piece& m = t[list[k]];
+    piece_touch(&m);
     io_point off = rotate_point_int({m.pic_x - q->pic_x, m.pic_y - q->pic_y}, q->angle);
     m.x = q->x + off.x;
     m.y = q->y + off.y;
@@ -147,6 +157,7 @@ void band_select(const int32_t* band) {
   for (int i = 0; i < piece_count(); i++) t[i].mark = 0;
   for (int i = 0; i < piece_count(); i++) {
     piece& p = t[i];
+    if (p.mark) continue;
     int64_t cx = 0, cy = 0;
     for (int k = 0; k < 4; k++) {
       cx += static_cast<int32_t>(p.corners[k].x);
@@ -157,12 +168,12 @@ void band_select(const int32_t* band) {
     if (cx < x0 || cx > x1 || cy < y0 || cy > y1) continue;
     if (p.group == -1) {
       toggle(&p);
-    } else if (p.mark == 0) {
-      int group = p.group;
-      for (int k = 0; k < piece_count(); k++) {
-        if (t[k].group != group) continue;
-        toggle(&t[k]);
-        t[k].mark = 1;
+    } else {
+      const int32_t* list;
+      int n = group_members(&p, &list);
+      for (int k = 0; k < n; k++) {
+        toggle(&t[list[k]]);
+        t[list[k]].mark = 1;
       }
     }
   }
@@ -175,15 +186,15 @@ void landed(bool joined) {
   if (joined) {
     piece* t = pieces();
     io_fb_pop(CONNECT_KNOCK);
-    deselect_all();
-    connected_percent_update();
+    deselect_some();
+    connected_percent_refresh();
     if (piece_count() > 0 && group_size(&t[0]) == piece_count()) {
       connected_percent_set(100);
       if (g.hooks.sparkle_stop != nullptr) g.hooks.sparkle_stop();
       if (g.hooks.finished != nullptr) g.hooks.finished(piece_count());
     }
   }
-  keep_on_table();
+  keep_active_on_table();
 }
 
 int mouse_down(intptr_t x, intptr_t y, int c) {
@@ -192,7 +203,7 @@ int mouse_down(intptr_t x, intptr_t y, int c) {
   piece* p = pick_piece_at(static_cast<int>(x), static_cast<int>(y));
   if (left && p != nullptr && !ctrl && !captured) {
     if (!p->selected) {
-      deselect_all();
+      deselect_some();
       pick_up_group(p);
     } else {
       pick_up_selection();
@@ -205,7 +216,7 @@ int mouse_down(intptr_t x, intptr_t y, int c) {
     return 1;
   }
   if (left || right) {
-    if (p == nullptr && !captured && !ctrl) deselect_all();
+    if (p == nullptr && !captured && !ctrl) deselect_some();
     if (right && captured) {
       // Ctrl turns counter-clockwise, a plain right click clockwise.
       queue_turn(ctrl ? 1 : -1);
@@ -273,8 +284,12 @@ void tick_pieces() {
   table_delta_get(&dx, &dy);
   piece* t = pieces();
   bool settled = false, joined = false;
-  for (int i = 0; i < piece_count(); i++) {
-    piece& p = t[i];
+  // Only what is carried, turns or is about to turn moves: all of it is on the
+  // active list (joins during the walk add to its end, beyond the walk).
+  const int32_t* list;
+  int n = pieces_active(&list);
+  for (int k = 0; k < n; k++) {
+    piece& p = t[list[k]];
     if (p.turning != 0) {
       p.angle += p.turning > 0 ? TURN_STEP : -TURN_STEP;
       if (p.angle % 90 == 0) p.turning = 0;
@@ -338,8 +353,10 @@ piece* pick_piece_at(int x, int y) {
 void drop_all() {
   piece* t = pieces();
   bool any = false;
-  for (int i = 0; i < piece_count(); i++) {
-    piece& p = t[i];
+  const int32_t* list;
+  int n = pieces_active(&list);
+  for (int k = 0; k < n; k++) {
+    piece& p = t[list[k]];
     p.dropped = p.carried;
     if (!p.dropped) continue;
     p.lift = 0;
@@ -356,8 +373,10 @@ void drop_all() {
 
 void finish_turns() {
   piece* t = pieces();
-  for (int i = 0; i < piece_count(); i++) {
-    piece& p = t[i];
+  const int32_t* list;
+  int n = pieces_active(&list);
+  for (int k = 0; k < n; k++) {
+    piece& p = t[list[k]];
     if (p.turning == 0) continue;
     int turn = p.turning > 0 ? 90 : -90;
     p.angle = (p.turn_from + turn) % 360;
@@ -410,10 +429,12 @@ void select_loose() {
     if (t[i].mark == 1) toggle(&t[i]);
     t[i].dirty = 1;
   }
+  pieces_touch_all();
 }
 
 void deselect_all() {
   piece* t = pieces();
   for (int i = 0; i < piece_count(); i++)
     if (t[i].selected) toggle(&t[i]);
+  g.selected = 0;
 }

@@ -359,11 +359,13 @@ TEST_F(Pieces, AFrameRepaintsWhereAPieceWasAndIs) {
   // Nothing changed: nothing to repaint.
   pieces_prepare_frame();
   EXPECT_FALSE(io_is_dirty(0, 0, kW, kH));
-  // Moved: the old place and the new one.
+  // Moved: the old place and the new one. A piece changed by hand is put on
+  // the active list, as the table puts there what it changes.
   piece& p = at(3);
   int old_x = p.rect[0] + 5, old_y = p.rect[1] + 5;
   p.x += 200;
   p.y += 150;
+  piece_touch(&p);
   pieces_prepare_frame();
   EXPECT_TRUE(io_is_dirty(old_x, old_y, 1, 1));
   EXPECT_TRUE(io_is_dirty(p.rect[0] + 5, p.rect[1] + 5, 1, 1));
@@ -372,11 +374,13 @@ TEST_F(Pieces, AFrameRepaintsWhereAPieceWasAndIs) {
   // Lifted: the shadow's place as well; marked dirty: its place only.
   clean_tiles();
   p.lift = cut_lift();
+  piece_touch(&p);
   pieces_prepare_frame();
   ASSERT_NE(p.shadow_rect[2], -1);
   EXPECT_TRUE(io_is_dirty(p.shadow_rect[2], p.shadow_rect[3], 1, 1));
   clean_tiles();
   at(8).dirty = 1;
+  piece_touch(&at(8));
   pieces_prepare_frame();
   EXPECT_TRUE(io_is_dirty(at(8).rect[0], at(8).rect[1], 1, 1));
   EXPECT_EQ(at(8).dirty, 0);

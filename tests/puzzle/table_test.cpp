@@ -59,6 +59,7 @@ class Play : public Table {
     p.angle = angle;
     p.carried = 1;
     p.lift = cut_lift();
+    piece_touch(&p);
   }
   // Pieces from bottom to top.
   static std::vector<int> stack() {
@@ -258,6 +259,42 @@ TEST_F(Play, TheFinishIsNoticedOnce) {
   drop_all();
   EXPECT_EQ(calls().finished, 1);
   EXPECT_EQ(connected_percent(), 100);
+}
+
+// Pieces put down one by one at their places, each joining whatever groups lie
+// next to it: every group's ring and size match the group ids, the connected
+// count matches a full recount, and the frames between repaint only what moved.
+TEST_F(Play, JoinsOneByOneKeepGroupsAsTheIdsSay) {
+  make_puzzle(256, 192, 64, 1);  // 4 x 3
+  for (int i = 0; i < 12; i++) at(i).x = 3000;
+  solved(0, 100, 50);
+  refresh();
+  frame();
+  for (int i : {1, 6, 4, 11, 2, 9, 3, 8, 10, 5, 7}) {
+    carry(i, 100 + at(i).pic_x, 50 + at(i).pic_y);
+    frame();
+    drop_all();
+    frame();
+    for (int k = 0; k < 12; k++) {
+      std::vector<int> same;
+      for (int m = 0; m < 12; m++)
+        if (m == k || (at(k).group != -1 && at(m).group == at(k).group)) same.push_back(m);
+      const int32_t* list;
+      int n = group_members(&at(k), &list);
+      EXPECT_EQ(std::vector<int>(list, list + n), same) << "after " << i << ", piece " << k;
+      EXPECT_EQ(group_size(&at(k)), static_cast<int>(same.size())) << "after " << i << ", piece " << k;
+    }
+    int counted = connected_percent();
+    connected_percent_update();
+    EXPECT_EQ(counted, connected_percent()) << "after " << i;
+    // Nothing moves now: a frame repaints nothing.
+    clean_tiles();
+    pieces_prepare_frame();
+    EXPECT_FALSE(io_is_dirty(0, 0, kW, kH)) << "after " << i;
+  }
+  EXPECT_EQ(group_size(&at(7)), 12);
+  EXPECT_EQ(calls().finished, 1);
+  for (int i = 0; i < 12; i++) EXPECT_EQ(at(i).x, 100 + at(i).pic_x) << i;
 }
 
 TEST_F(Play, CtrlClickBandAndLooseSelection) {
