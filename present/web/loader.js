@@ -10,7 +10,7 @@
   const kMinHeight = 600;
   const kDir = '/present';
   // The files of the present's directory, by part name.
-  const kFiles = { data: 'data.pck', box: 'puzzle', script: 'index.ini', link: 'link.dat' };
+  const kFiles = { data: 'data.pck', box: 'puzzle.pzl', script: 'index.ini', link: 'link.dat' };
   const kPartNames = { player: 'the game', data: 'the game\u2019s pictures', box: 'the puzzle', script: 'the texts', link: 'the link' };
 
   const canvas = document.getElementById('screen');
