@@ -29,6 +29,7 @@
 #include "puzzle/cut.h"
 #include "puzzle/model.h"
 #include "puzzle/playroom.h"
+#include "puzzle/table.h"
 #include "rooms/box.h"
 #include "start/start.h"
 #include "ui/framework.h"
@@ -372,24 +373,42 @@ extern "C" __attribute__((export_name("web_start"))) int web_start(int width, in
 }
 
 // What the page may ask of the puzzle: 0 the pieces, 1 percent connected, 2
-// finished; of piece i: 3 its group, 4 and 5 its table position, 6 and 7
-// its place in the picture, 8 its angle. -1 for anything else.
+// finished, 3 the edge of a piece on the table, 4 the topmost piece drawn at
+// screen (i >> 16, i & 0xFFFF) or -1, 5 a message is up; of piece i: 10 its
+// group, 11 and 12 its table position, 13 and 14 its place in the picture,
+// 15 its angle, 16 ... 19 its drawn box on the screen (left, top, right,
+// bottom). -1 for anything else.
 extern "C" __attribute__((export_name("web_query"))) int web_query(int what, int i) {
   if (what == 2) return g.solved ? 1 : 0;
+  if (what == 5) return window_get_modal() == msgbox_window() ? 1 : 0;
   if (!playroom_is_open()) return -1;
   if (what == 0) return piece_count();
   if (what == 1) return connected_percent();
+  if (what == 3) return puzzle_current()->piece_size;
+  if (what == 4) {
+    const piece* p = pick_piece_at(i >> 16, i & 0xFFFF);
+    return p != nullptr ? static_cast<int>(p - pieces()) : -1;
+  }
   if (i < 0 || i >= piece_count()) return -1;
   const piece& p = pieces()[i];
   switch (what) {
-    case 3: return p.group;
-    case 4: return p.x;
-    case 5: return p.y;
-    case 6: return p.pic_x;
-    case 7: return p.pic_y;
-    case 8: return p.angle;
+    case 10: return p.group;
+    case 11: return p.x;
+    case 12: return p.y;
+    case 13: return p.pic_x;
+    case 14: return p.pic_y;
+    case 15: return p.angle;
+    case 16:
+    case 17:
+    case 18:
+    case 19: return p.rect[what - 16];
     default: return -1;
   }
+}
+
+// The text of the message that is up, as the game wrote it; "" when none is.
+extern "C" __attribute__((export_name("web_message_text"))) const char* web_message_text() {
+  return msgbox_current_text();
 }
 #else
 int main(int argc, char** argv) {
