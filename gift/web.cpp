@@ -52,12 +52,23 @@ std::string html_text(const char* text) {
   std::string out;
   for (const char* p = text; *p != 0; p++) {
     switch (*p) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += *p;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += *p;
     }
   }
   return out;
@@ -87,9 +98,10 @@ void base64(const std::string& bytes, std::string* out) {
 
 void add_part(std::string* page, const char* name, const std::string& bytes) {
   char head[160];
-  std::snprintf(head, sizeof head,
-                "<script type=\"application/octet-stream\" id=\"part-%s\" data-size=\"%zu\" data-hash=\"%08x\">\n",
-                name, bytes.size(), gift_web_hash(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  std::snprintf(
+      head, sizeof head,
+      "<script type=\"application/octet-stream\" id=\"part-%s\" data-size=\"%zu\" data-hash=\"%08x\">\n",
+      name, bytes.size(), gift_web_hash(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   *page += head;
   base64(bytes, page);
   *page += "\n</script>\n";
@@ -159,7 +171,8 @@ int gift_build_web(const char* out_path, const char* box_path, const char* name,
   const char* shown = name != nullptr && name[0] != 0 ? name : "A puzzle for you";
   io_text_to_utf8(shown, static_cast<int>(std::strlen(shown)), title, sizeof title);
   // The title last: the parts and the loader carry no markers, a name might.
-  ok = fill(&page, "@PARTS@", parts) && fill(&page, "@LOADER@", loader) && fill(&page, "@TITLE@", html_text(title));
+  ok = fill(&page, "@PARTS@", parts) && fill(&page, "@LOADER@", loader) &&
+       fill(&page, "@TITLE@", html_text(title));
   if (!ok || !write_aside(out_path, page)) {
     log_message("gift_build_web: no page made at %s\n", out_path);
     return 0;

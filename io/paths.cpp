@@ -82,7 +82,8 @@ int io_paths_init() {
   if (forced != nullptr && forced[0] != 0) {
     std::snprintf(g.data, kPathSize, "%s", forced);
   } else {
-#if !defined(__wasi__)  // a web page is given its data folder
+    // A web page is given its data folder.
+#if !defined(__wasi__)
     char* base = SDL_GetBasePath();  // the executable's directory, with a trailing slash
     if (base != nullptr) {
       char probe[kPathSize];

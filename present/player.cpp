@@ -392,17 +392,25 @@ extern "C" __attribute__((export_name("web_query"))) int web_query(int what, int
   if (i < 0 || i >= piece_count()) return -1;
   const piece& p = pieces()[i];
   switch (what) {
-    case 10: return p.group;
-    case 11: return p.x;
-    case 12: return p.y;
-    case 13: return p.pic_x;
-    case 14: return p.pic_y;
-    case 15: return p.angle;
+    case 10:
+      return p.group;
+    case 11:
+      return p.x;
+    case 12:
+      return p.y;
+    case 13:
+      return p.pic_x;
+    case 14:
+      return p.pic_y;
+    case 15:
+      return p.angle;
     case 16:
     case 17:
     case 18:
-    case 19: return p.rect[what - 16];
-    default: return -1;
+    case 19:
+      return p.rect[what - 16];
+    default:
+      return -1;
   }
 }
 

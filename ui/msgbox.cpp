@@ -23,7 +23,8 @@ constexpr int kTextX = 10, kTextY = 23, kTextWidth = 300;
 constexpr int kTallText = 97;   // texts higher than this make the box grow
 constexpr int kTextRoom = 52;   // caption, margins and the bar around a tall text
 constexpr int kFrameRoom = 42;  // caption and bar around the frame
-constexpr int kTextSize = 8192;  // longest message kept
+// The longest message kept.
+constexpr int kTextSize = 8192;
 
 struct Box {
   int window = -1, bar = -1, accept = -1, refuse = -1;

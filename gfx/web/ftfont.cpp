@@ -2,11 +2,12 @@
 // character once into a coverage bitmap (through the page's loader), which is
 // kept per font and blended into the frame buffer like any glyph. Texts are
 // decoded from the game's character set with the game's own text converter.
+#include "gfx/ftfont.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "gfx/ftfont.h"
 #include "gfx/ftfont_probe.h"
 #include "io/log.h"
 #include "io/mem.h"
@@ -84,12 +85,14 @@ void blend_piece(draw_request* q) {
   const auto* b = static_cast<const Blend*>(q->user);
   for (int y = 0; y < q->piece_height; y++) {
     uint8_t* d = screen.buf + static_cast<ptrdiff_t>(q->piece_y + y) * screen.pitch + q->piece_x * 3;
-    const uint8_t* s =
-        b->bits != nullptr ? b->bits + static_cast<ptrdiff_t>(q->piece_sy + y) * b->pitch + q->piece_sx : nullptr;
+    const uint8_t* s = b->bits != nullptr
+                           ? b->bits + static_cast<ptrdiff_t>(q->piece_sy + y) * b->pitch + q->piece_sx
+                           : nullptr;
     for (int x = 0; x < q->piece_width; x++, d += 3) {
       int a = s != nullptr ? s[x] : 255;
       if (a == 0) continue;
-      for (int k = 0; k < 3; k++) d[k] = static_cast<uint8_t>((d[k] * (255 - a) + b->color[k] * a + 127) / 255);
+      for (int k = 0; k < 3; k++)
+        d[k] = static_cast<uint8_t>((d[k] * (255 - a) + b->color[k] * a + 127) / 255);
     }
   }
 }

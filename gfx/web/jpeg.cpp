@@ -4,12 +4,13 @@
 // markers to find where the stream ends, hashes those bytes and takes the
 // page's pixels. The header (size and colour) comes from the stream itself,
 // so a picture the page could not decode fails like a damaged file.
+#include "gfx/jpeg.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "gfx/img.h"
-#include "gfx/jpeg.h"
 #include "gfx/picture.h"
 #include "io/mem.h"
 #include "io/web/web.h"

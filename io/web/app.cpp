@@ -59,21 +59,36 @@ int translate_key(int k) {
   if (k >= 96 && k <= 105) return '0' + (k - 96);  // the number pad
   if (k >= 112 && k <= 123) return KEY_F1 + (k - 112);
   switch (k) {
-    case 107: return '+';
-    case 109: return '-';
-    case 32: return ' ';
-    case 8: return KEY_BACKSPACE;
-    case 9: return KEY_TAB;
-    case 13: return KEY_ENTER;
-    case 27: return KEY_ESC;
-    case 33: return KEY_PGUP;
-    case 34: return KEY_PGDN;
-    case 37: return KEY_LEFT;
-    case 38: return KEY_UP;
-    case 39: return KEY_RIGHT;
-    case 40: return KEY_DOWN;
-    case 46: return KEY_DELETE;
-    default: return 0;
+    case 107:
+      return '+';
+    case 109:
+      return '-';
+    case 32:
+      return ' ';
+    case 8:
+      return KEY_BACKSPACE;
+    case 9:
+      return KEY_TAB;
+    case 13:
+      return KEY_ENTER;
+    case 27:
+      return KEY_ESC;
+    case 33:
+      return KEY_PGUP;
+    case 34:
+      return KEY_PGDN;
+    case 37:
+      return KEY_LEFT;
+    case 38:
+      return KEY_UP;
+    case 39:
+      return KEY_RIGHT;
+    case 40:
+      return KEY_DOWN;
+    case 46:
+      return KEY_DELETE;
+    default:
+      return 0;
   }
 }
 
@@ -104,9 +119,11 @@ extern "C" WEB_EXPORT(web_pointer) void web_pointer(int kind, int x, int y, int 
   bool down = kind == kPointerDown;
   if (down) set_active(true);
   (left ? g.left_down : g.right_down) = down;
-  uint32_t wanted = down ? (left ? APP_LBUTTON_DOWN : APP_RBUTTON_DOWN) : (left ? APP_LBUTTON_UP : APP_RBUTTON_UP);
+  uint32_t wanted =
+      down ? (left ? APP_LBUTTON_DOWN : APP_RBUTTON_DOWN) : (left ? APP_LBUTTON_UP : APP_RBUTTON_UP);
   if (!(flags & wanted)) return;
-  io_dispatch_event(down ? EV_MOUSE_DOWN : EV_MOUSE_UP, g.mouse_x, g.mouse_y, (left ? MB_LEFT : MB_RIGHT) | bits);
+  io_dispatch_event(down ? EV_MOUSE_DOWN : EV_MOUSE_UP, g.mouse_x, g.mouse_y,
+                    (left ? MB_LEFT : MB_RIGHT) | bits);
 }
 
 // A key went down (down nonzero) or up: the browser's key number, Ctrl and Alt held.

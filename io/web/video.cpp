@@ -2,12 +2,13 @@
 // desktop (rows padded to four bytes, addressed top-down through a negative
 // pitch), and one driver that hands the rectangles of a frame (the dirty
 // tiles) to the page, which copies just those onto the canvas.
+#include "io/video.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "io/log.h"
 #include "io/mem.h"
-#include "io/video.h"
 #include "io/video_probe.h"
 #include "io/web/web.h"
 

@@ -21,7 +21,8 @@ WEB_IMPORT(open_link) void web_open_link(const char* utf8);
 WEB_IMPORT(cursor) void web_cursor(int32_t kind);
 // Size of a picture the page decoded before the module started, found by its
 // length and hash; 0 when the page has none such.
-WEB_IMPORT(picture_size) int32_t web_picture_size(int32_t length, uint32_t hash, int32_t* width, int32_t* height);
+WEB_IMPORT(picture_size)
+int32_t web_picture_size(int32_t length, uint32_t hash, int32_t* width, int32_t* height);
 // Copies that picture's pixels, rows top first, pitch bytes apart: blue, green
 // and red bytes for three channels, grey for one.
 WEB_IMPORT(picture_pixels)
