@@ -510,6 +510,9 @@
     window.addEventListener('keyup', key(0));
     window.addEventListener('blur', guarded(() => ex.web_focus(0)));
     window.addEventListener('focus', guarded(() => ex.web_focus(1)));
+    // A hidden tab gets no animation frames: the game pauses, and its clock
+    // starts again from the moment the tab shows, so no time is made up for.
+    document.addEventListener('visibilitychange', guarded(() => ex.web_focus(document.hidden ? 0 : 1)));
   }
 
   function frame() {
