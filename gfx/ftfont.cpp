@@ -19,6 +19,7 @@
 #include <cstring>
 #include <new>
 
+#include "gfx/coverage.h"
 #include "gfx/ftfont_probe.h"
 #include "io/log.h"
 #include "io/mem.h"
@@ -251,46 +252,6 @@ const Glyph& glyph(io_font* f, uint32_t code) {
   return f->scratch;
 }
 
-// One glyph (or the underline, when bits is null) blended into a piece of the screen.
-struct Blend {
-  const uint8_t* bits;
-  int pitch;
-  uint8_t color[3];  // blue, green, red
-};
-
-void blend_piece(draw_request* q) {
-  const auto* b = static_cast<const Blend*>(q->user);
-  for (int y = 0; y < q->piece_height; y++) {
-    uint8_t* d = screen.buf + static_cast<ptrdiff_t>(q->piece_y + y) * screen.pitch + q->piece_x * 3;
-    const uint8_t* s =
-        b->bits != nullptr ? b->bits + static_cast<ptrdiff_t>(q->piece_sy + y) * b->pitch + q->piece_sx : nullptr;
-    for (int x = 0; x < q->piece_width; x++, d += 3) {
-      int a = s != nullptr ? s[x] : 255;
-      if (a == 0) continue;
-      for (int k = 0; k < 3; k++) d[k] = static_cast<uint8_t>((d[k] * (255 - a) + b->color[k] * a + 127) / 255);
-    }
-  }
-}
-
-void blend(const Blend* b, int x, int y, int w, int h) {
-  if (screen.buf == nullptr || w <= 0 || h <= 0) return;
-  draw_request q{};
-  q.x = x;
-  q.y = y;
-  q.width = w;
-  q.height = h;
-  q.piece = blend_piece;
-  q.user = const_cast<Blend*>(b);
-  io_repaint_walk(&q);
-}
-
-Blend colour_of(uint32_t color) {
-  Blend b{};
-  b.color[0] = static_cast<uint8_t>(color);
-  b.color[1] = static_cast<uint8_t>(color >> 8);
-  b.color[2] = static_cast<uint8_t>(color >> 16);
-  return b;
-}
 
 }  // namespace
 
@@ -385,16 +346,12 @@ int io_gdi_advance(io_font* font, uint32_t code) { return glyph(font, code).adva
 void io_gdi_draw_glyph(io_font* font, uint32_t code, int x, int y, uint32_t color) {
   const Glyph& gl = glyph(font, code);
   if (gl.bits == nullptr) return;
-  Blend b = colour_of(color);
-  b.bits = gl.bits;
-  b.pitch = gl.width;
-  blend(&b, x + gl.left, y + font->metrics.ascent - gl.top, gl.width, gl.height);
+  coverage_blend(gl.bits, gl.width, color, x + gl.left, y + font->metrics.ascent - gl.top, gl.width, gl.height);
 }
 
 void io_gdi_draw_underline(const io_font* font, int x, int y, int width, uint32_t color) {
   if (!(font->flags & FONT_UNDERLINE)) return;
-  Blend b = colour_of(color);
-  blend(&b, x, y + font->underline_y, width, font->underline_h);
+  coverage_blend(nullptr, 0, color, x, y + font->underline_y, width, font->underline_h);
 }
 
 int io_gdi_font_count() { return g.fonts; }

@@ -133,8 +133,9 @@ bool mail_folder(const char* file, char* folder, int folder_size, char* out, int
   return true;
 }
 
-// A copy of the box whose picture stays a surprise until it is finished.
-bool make_secret_copy(const char* box_path, char* copy, int size) {
+}  // namespace
+
+int gift_secret_copy(const char* box_path, char* copy, int size) {
   if (!io_temp_name("ooo", copy, size)) return false;
   bool ok = io_copy(box_path, copy) != 0;
   // The option's value also stands in the box's word at offset 8.
@@ -147,10 +148,8 @@ bool make_secret_copy(const char* box_path, char* copy, int size) {
   }
   if (ok && g.hooks.set_box_field != nullptr) ok = g.hooks.set_box_field(copy, GIFT_SECRET_TAG, 1) != 0;
   if (!ok) io_remove(copy);
-  return ok;
+  return ok ? 1 : 0;
 }
-
-}  // namespace
 
 void gift_set_hooks(const gift_hooks* hooks) { g.hooks = hooks != nullptr ? *hooks : gift_hooks{}; }
 
@@ -205,7 +204,7 @@ void gift_command(const char* box_name, const char* box_path) {
   const char* packed = box_path;
   if (option) {
     // A surprise that cannot be kept is no present to send.
-    if (!make_secret_copy(box_path, copy, sizeof copy)) {
+    if (!gift_secret_copy(box_path, copy, sizeof copy)) {
       log_message("gift_command: no surprise copy of %s\n", box_path);
       if (folder[0] != 0) rmdir(folder);
       io_set_cursor(0);

@@ -51,6 +51,9 @@ int gift_encipher_file(const char* dst, const char* src, const uint8_t key[GIFT_
 // part of name (its directories dropped). 1 on success.
 int gift_append_entry(FILE* out, const char* name, const char* src);
 
+// A copy of the box (a new scratch file, its path in copy) whose picture
+// stays a surprise until the puzzle is finished; 1 on success.
+int gift_secret_copy(const char* box_path, char* copy, int size);
 // The default file name of a present: the name made into a file name, else
 // the box name, else "Present" (programs on this system need no extension).
 void gift_default_name(const char* name, const char* box_name, char* out, int size);

@@ -2,7 +2,11 @@
 // so it survives a crash), to standard error, or is formatted and dropped.
 #include "io/log.h"
 
+#if defined(__wasi__)
+#include "io/web/web.h"
+#else
 #include <SDL.h>
+#endif
 
 #include <cstdarg>
 #include <cstdio>
@@ -77,6 +81,17 @@ void log_message(const char* format, ...) {
 
 namespace {
 
+#if defined(__wasi__)
+// In a web page the message is shown over the game by the page itself.
+enum : int { kBoxError = 1, kBoxInformation = 0 };
+bool show_box(int kind, const char* text) {
+  char utf8[3 * kLineSize];
+  io_text_shown_utf8(text, utf8, sizeof utf8);
+  web_message(utf8, kind);
+  return true;
+}
+#else
+enum : Uint32 { kBoxError = SDL_MESSAGEBOX_ERROR, kBoxInformation = SDL_MESSAGEBOX_INFORMATION };
 // A message box on the desktop; false when there is none to show it on. Before
 // the game's window exists the video part of SDL is brought up for the box
 // alone (without it SDL can only try an outside program).
@@ -91,12 +106,14 @@ bool show_box(Uint32 kind, const char* text) {
   return shown;
 }
 
+#endif
+
 }  // namespace
 
 void io_fatal(const char* format, ...) {
   FORMAT_TEXT(text, format);
   log_message("%s", text);
-  if (show_box(SDL_MESSAGEBOX_ERROR, text)) {
+  if (show_box(kBoxError, text)) {
     // shown
   } else if (g.mode != LOG_STDERR) {
     std::fprintf(stderr, "%s\n", text);
@@ -106,7 +123,7 @@ void io_fatal(const char* format, ...) {
 
 int io_message(const char* format, ...) {
   FORMAT_TEXT(text, format);
-  if (!show_box(SDL_MESSAGEBOX_INFORMATION, text)) std::fprintf(stderr, "%s\n", text);
+  if (!show_box(kBoxInformation, text)) std::fprintf(stderr, "%s\n", text);
   return 1;
 }
 

@@ -2,7 +2,9 @@
 // installed and is never written.
 #include "io/paths.h"
 
+#if !defined(__wasi__)
 #include <SDL.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +82,8 @@ int io_paths_init() {
   if (forced != nullptr && forced[0] != 0) {
     std::snprintf(g.data, kPathSize, "%s", forced);
   } else {
+    // A web page is given its data folder.
+#if !defined(__wasi__)
     char* base = SDL_GetBasePath();  // the executable's directory, with a trailing slash
     if (base != nullptr) {
       char probe[kPathSize];
@@ -90,6 +94,7 @@ int io_paths_init() {
         std::snprintf(g.data, kPathSize, "%s../share/vindral", base);
       SDL_free(base);
     }
+#endif
   }
   strip_slash(g.data);
   if (!make_absolute(g.data)) g.data[0] = 0;

@@ -15,6 +15,7 @@
 #include "io/log.h"
 #include "io/paths.h"
 #include "kernel/kernel.h"
+#include "kernel/make_present.h"
 #include "kernel/startup_probe.h"
 #include "options/options.h"
 
@@ -76,6 +77,9 @@ void print_help() {
       "  -debug N         log: 0 off, 1 application.log, 2 standard error, 3 silent\n"
       "  -videodriver N   1 renderer, any other number: window surface (default)\n"
       "  -options yes     show the options before starting\n\n"
+      "vindral --make-present BOX.pzl OUT [--web] [--name TEXT] [--message TEXT] [--link URL] [--surprise]\n"
+      "  writes a present of the box without opening a window: a program for Linux,\n"
+      "  or with --web one web page that plays in any browser\n\n"
       "The game keeps its files in $VINDRAL_HOME, else $XDG_DATA_HOME/vindral.\n",
       APP_TITLE, APP_VERSION / 100, APP_VERSION % 100);
 }
@@ -156,6 +160,10 @@ int kernel_start(int argc, char** argv, int* exit_code) {
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "--help") == 0) {
       print_help();
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--make-present") == 0) {
+      *exit_code = kernel_make_present(argc - i - 1, argv + i + 1);
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {

@@ -29,6 +29,7 @@
 #include "puzzle/cut.h"
 #include "puzzle/model.h"
 #include "puzzle/playroom.h"
+#include "puzzle/table.h"
 #include "rooms/box.h"
 #include "start/start.h"
 #include "ui/framework.h"
@@ -303,19 +304,19 @@ void player_event(io_event* event) {
   if (event->type == EV_TICK) on_tick();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Opens the present from its directory with the switches given after it; 0
+// when it cannot start (the reason has been told).
+int player_open(int argc, char** argv) {
   if (argc < 2 || argv[1][0] != '/') {
     std::fprintf(stderr, "This is the player of a puzzle present: run the present itself.\n");
-    return 2;
+    return 0;
   }
   // The present's directory is the player's whole world.
   setenv("VINDRAL_HOME", argv[1], 1);
   if (std::getenv("VINDRAL_DATA_DIR") == nullptr) setenv("VINDRAL_DATA_DIR", argv[1], 1);
   if (!io_paths_init() || chdir(io_game_dir()) != 0) {
     std::fprintf(stderr, "The present cannot use its directory \"%s\".\n", argv[1]);
-    return 1;
+    return 0;
   }
   size_t used = 0;
   for (int i = 2; i < argc; i++) {
@@ -330,7 +331,7 @@ int main(int argc, char** argv) {
     io_shipped_path(kPack, shipped, sizeof shipped);
     if (!io_exists(shipped)) {
       std::fprintf(stderr, "The present's player is damaged: its pictures are missing.\n");
-      return 1;
+      return 0;
     }
   }
   read_script();
@@ -357,6 +358,73 @@ int main(int argc, char** argv) {
   int debug = 0;
   if (cmdline_get_int(g.cmdline, "-debug", &debug)) record.debug_mode = static_cast<uint32_t>(debug);
   static const io_kernel_entry kernel = {player_init, player_done, player_event};
-  if (!io_app_open(&record, &kernel)) return 1;
+  return io_app_open(&record, &kernel);
+}
+
+}  // namespace
+
+#if defined(__wasi__)
+// The page starts the player once the present's files are in place in its
+// directory, with the screen size it wants; the browser's animation frames
+// run the loop from there (web_step). 1 when the player is up.
+extern "C" __attribute__((export_name("web_start"))) int web_start(int width, int height, int debug) {
+  char dir[] = "/present", program[] = "player", window[] = "-window", debug_switch[] = "-debug";
+  char size[32], level[8];
+  std::snprintf(size, sizeof size, "%dx%d", width, height);
+  std::snprintf(level, sizeof level, "%d", debug);
+  char* argv[] = {program, dir, window, size, debug_switch, level};
+  return player_open(6, argv);
+}
+
+// What the page may ask of the puzzle: 0 the pieces, 1 percent connected, 2
+// finished, 3 the edge of a piece on the table, 4 the topmost piece drawn at
+// screen (i >> 16, i & 0xFFFF) or -1, 5 a message is up; of piece i: 10 its
+// group, 11 and 12 its table position, 13 and 14 its place in the picture,
+// 15 its angle, 16 ... 19 its drawn box on the screen (left, top, right,
+// bottom). -1 for anything else.
+extern "C" __attribute__((export_name("web_query"))) int web_query(int what, int i) {
+  if (what == 2) return g.solved ? 1 : 0;
+  if (what == 5) return window_get_modal() == msgbox_window() ? 1 : 0;
+  if (!playroom_is_open()) return -1;
+  if (what == 0) return piece_count();
+  if (what == 1) return connected_percent();
+  if (what == 3) return puzzle_current()->piece_size;
+  if (what == 4) {
+    const piece* p = pick_piece_at(i >> 16, i & 0xFFFF);
+    return p != nullptr ? static_cast<int>(p - pieces()) : -1;
+  }
+  if (i < 0 || i >= piece_count()) return -1;
+  const piece& p = pieces()[i];
+  switch (what) {
+    case 10:
+      return p.group;
+    case 11:
+      return p.x;
+    case 12:
+      return p.y;
+    case 13:
+      return p.pic_x;
+    case 14:
+      return p.pic_y;
+    case 15:
+      return p.angle;
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+      return p.rect[what - 16];
+    default:
+      return -1;
+  }
+}
+
+// The text of the message that is up, as the game wrote it; "" when none is.
+extern "C" __attribute__((export_name("web_message_text"))) const char* web_message_text() {
+  return msgbox_current_text();
+}
+#else
+int main(int argc, char** argv) {
+  if (!player_open(argc, argv)) return argc < 2 || argv[1][0] != '/' ? 2 : 1;
   return io_app_run();
 }
+#endif

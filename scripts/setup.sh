@@ -11,6 +11,8 @@ packages=(
   libgtk-3-dev xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
+  clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  chromium
 )
 
 missing=()
@@ -27,4 +29,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Node and npm for the web present's tests, unless a Node with npm is there already.
+if ! command -v npm >/dev/null 2>&1; then
+  echo "setup: installing nodejs npm"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+# puppeteer-core drives chromium in the web present's tests (tests/web only).
+here=$(cd "$(dirname "$0")/.." && pwd)
+if [ ! -d "$here/tests/web/node_modules/puppeteer-core" ]; then
+  echo "setup: installing the web tests' npm packages"
+  (cd "$here/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi

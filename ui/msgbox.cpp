@@ -3,6 +3,8 @@
 // in slot 0), run through the window manager's modal state.
 #include "ui/msgbox.h"
 
+#include <cstdio>
+
 #include "gfx/draw.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
@@ -21,6 +23,8 @@ constexpr int kTextX = 10, kTextY = 23, kTextWidth = 300;
 constexpr int kTallText = 97;   // texts higher than this make the box grow
 constexpr int kTextRoom = 52;   // caption, margins and the bar around a tall text
 constexpr int kFrameRoom = 42;  // caption and bar around the frame
+// The longest message kept.
+constexpr int kTextSize = 8192;
 
 struct Box {
   int window = -1, bar = -1, accept = -1, refuse = -1;
@@ -29,6 +33,10 @@ struct Box {
 struct State {
   Box msg, input;
   const char* text = nullptr;
+  // The box's own copy of its text: where a modal window does not block (a
+  // web page), msgbox_run returns while the box is up, and the caller's
+  // buffer goes with the caller.
+  char own[kTextSize] = "";
   int flags = 0;
   io_edit_field single[2] = {{EDIT_FIELD, 10, 23, 300, 25, nullptr, 0, 0}, {}};
   io_edit_field multi[2] = {{EDIT_MULTILINE, 10, 23, 300, 98, nullptr, 0, 0}, {}};
@@ -101,7 +109,8 @@ void msgbox_create() {
 }
 
 int msgbox_run(const char* text, int flags) {
-  g.text = text != nullptr ? text : "";
+  std::snprintf(g.own, sizeof g.own, "%s", text != nullptr ? text : "");
+  g.text = g.own;
   g.flags = flags;
   window_show(g.msg.accept, (flags & MSGBOX_ACCEPT) ? 1 : 0);
   window_show(g.msg.refuse, (flags & MSGBOX_REFUSE) ? 1 : 0);

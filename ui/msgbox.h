@@ -23,6 +23,9 @@ int msgbox_run(const char* text, int flags);
 int msgbox_text(int text_id, int flags);
 // The message box window.
 int msgbox_window();
+// The text the message box shows while it is up; "" otherwise (a web
+// present's page reads it).
+const char* msgbox_current_text();
 
 // The text-input box window with OK (Enter) and Cancel (Esc) (start-up).
 void inputbox_create();

@@ -3,8 +3,6 @@
 #pragma once
 #include "ui/msgbox.h"
 
-// The text the message box shows while it is up; "" otherwise.
-const char* msgbox_current_text();
 // The message box's accept and refuse buttons.
 int msgbox_accept_button();
 int msgbox_refuse_button();
