@@ -96,16 +96,24 @@ class Panels : public Shelf {
 
 TEST_F(Panels, EveryRoomKeepsItsPanelsWholeAndApartOnEveryScreen) {
   const struct {
-    int width, height;
-    bool gallery_apart;  // the largest view leaves the gallery's other windows room
-  } screens[] = {{800, 600, false}, {1024, 768, false}, {1920, 1080, false}, {3840, 2160, true}};
+    int width, height, scale;  // scale 0: the screen's own choice
+    bool gallery_apart;        // the largest view leaves the gallery's other windows room
+  } screens[] = {{800, 600, 0, false},
+                 {1024, 768, 0, false},
+                 {1920, 1080, 0, false},
+                 {3840, 2160, 0, false},  // shown twice as large: a 1920 x 1080 game
+                 {3840, 2160, 1, true}};
   add_box({"Alpha", 320, 240});
   ASSERT_TRUE(rooms_test::write_jpeg((home_ + "/small.jpg").c_str(), 320, 240));
   for (const auto& s : screens) {
-    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " scale " + std::to_string(s.scale));
     start(1024, 768);
     visit_rooms(false);
-    restart(s.width, s.height);
+    harness::stop(true);
+    std::vector<std::string> args = {"-window", std::to_string(s.width) + "x" + std::to_string(s.height)};
+    if (s.scale > 0) args.insert(args.end(), {"-scale", std::to_string(s.scale)});
+    ASSERT_TRUE(harness::start(args, home_));
+    harness::advance(66);
     visit_rooms(s.gallery_apart);
     harness::stop(true);
   }
