@@ -4,7 +4,7 @@
 #pragma once
 
 // Text slots, numbered 0 .. MAX_LANG_TEXTS - 1.
-constexpr int MAX_LANG_TEXTS = 700;
+constexpr int MAX_LANG_TEXTS = 800;
 
 // Empties the table, reads "sfiles/lang.ini", then applies the web-address
 // override of a "link.url" shortcut in the game or data directory.

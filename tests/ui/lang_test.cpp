@@ -79,20 +79,20 @@ TEST_F(Lang, TextsWithEscapesAndNumbers) {
            "2=tab \\t stays, trailing backslash \\\n"
            "3=\n"
            "4=0x10\n5=010\n6= -42 apples\n7=apples\n"
-           "699=last\n700=outside\n-1=outside\n");
+           "799=last\n800=outside\n-1=outside\n");
   lt_init(path().c_str());
   EXPECT_EQ(lt_get_charset(), 238);
   EXPECT_STREQ(lt_get(0), "first");
   EXPECT_STREQ(lt_get(1), "Two\nlines in C:\new");
   EXPECT_STREQ(lt_get(2), "tab \\t stays, trailing backslash \\");
-  EXPECT_STREQ(lt_get(699), "last");
+  EXPECT_STREQ(lt_get(799), "last");
   EXPECT_EQ(lt_get_num(4), 16);
   EXPECT_EQ(lt_get_num(5), 8);
   EXPECT_EQ(lt_get_num(6), -42);
   // An empty value leaves its slot empty; numbers outside the table are ignored.
   EXPECT_EXIT(lt_get(3), ::testing::ExitedWithCode(1), "lt_get: lti 3 is NULL");
   EXPECT_EXIT(lt_get(8), ::testing::ExitedWithCode(1), "lt_get: lti 8 is NULL");
-  EXPECT_EXIT(lt_get(700), ::testing::ExitedWithCode(1), "lt_get: lti 700 is NULL");
+  EXPECT_EXIT(lt_get(800), ::testing::ExitedWithCode(1), "lt_get: lti 800 is NULL");
   EXPECT_EXIT(lt_get(-1), ::testing::ExitedWithCode(1), "lt_get: lti -1 is NULL");
   EXPECT_EXIT(lt_get_num(7), ::testing::ExitedWithCode(1), "lt_get_num: return value is invalid \\(7\\)");
   EXPECT_EXIT(lt_get_num(3), ::testing::ExitedWithCode(1), "lt_get: lti 3 is NULL");
