@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "io/dialog.h"
+#include "gfx/img.h"
 #include "io/files.h"
 #include "io/dialog_probe.h"
 #include "puzzle/model.h"
@@ -41,6 +43,8 @@
 #include "rooms/box.h"
 #include "rooms/create_room.h"
 #include "rooms/create_room_probe.h"
+#include "rooms/gallery.h"
+#include "rooms/gallery_probe.h"
 #include "rooms/shelf.h"
 #include "rooms/store_room.h"
 #include "rooms/store_room_probe.h"
@@ -125,9 +129,11 @@ puzzle_desc desc_of(int w, int h) {
   return d;
 }
 
-// Opens a box on the table, moves a piece, and leaves (the game is saved).
+// Opens a box on the table as the shelf does, moves a piece, and leaves (the game is saved).
 void play(const char* name, int x) {
-  if (!playroom_open(name)) return;
+  choose_only(name);
+  store_room_command(STORE_OPEN);
+  if (!playroom_is_open()) return;
   frames(2);
   if (piece_count() > 0) {
     pieces()[0].x = x;
@@ -148,6 +154,15 @@ void click(int window) {
   harness::mouse_up(x, y);
   harness::step();
   frames(1);
+}
+
+// Hangs a small picture in a slot of the gallery.
+void hang(int slot, uint32_t colour) {
+  gallery_record* r = gallery_slot(slot);
+  if (r->picture == nullptr) r->picture = img_new(24, 16, IMG_SCREEN);
+  img_fill(r->picture, colour);
+  r->count = 12 + slot;
+  std::snprintf(r->name, sizeof r->name, "Slot %i", slot);
 }
 
 // --- the operations ------------------------------------------------------------------
@@ -289,6 +304,19 @@ std::vector<Op> operations() {
                           shelf.count("Alpha");
                  }),
                  true, true});
+  ops.push_back({"save the gallery",
+                 [] {
+                   store_room_command(STORE_GALLERY);
+                   frames(2);
+                   hang(1, 0x305070);
+                 },
+                 [] { click(gallery_save_button()); },
+                 [](const Files& was, const Files& is, const std::set<std::string>& shelf) -> std::string {
+                   std::string o = others_whole(was, is, shelf);
+                   if (!o.empty()) return o;
+                   if (same(was, is, GALLERY_FILE)) return "";
+                   return has(is, GALLERY_FILE) ? "done" : "the gallery is gone";
+                 }});
   ops.push_back({"close the game (shelf, settings, window places)",
                  [] {
                    box* b = box_find("Beta");
@@ -390,8 +418,32 @@ Result run_op(const Op& op, const std::string& home, int at_call, int kind, int 
   return r;
 }
 
-// The restart: the shelf's names come back, or "" when the game did not come up with its shelf.
-std::string restart(const std::string& home, std::set<std::string>* shelf) {
+// What a restart found on a directory of these files: the problem ("" for
+// none), the shelf's names, and the files the start left. The start is the
+// same for the same files, so each set of files is started once.
+struct Restarted {
+  std::string problem;
+  std::set<std::string> shelf;
+  Files after;
+};
+std::map<Files, Restarted> restarts;
+
+std::string restart_once(const std::string& home, std::set<std::string>* shelf);
+
+const Restarted& restart(const std::string& home) {
+  Files before = files_of(home);
+  auto known = restarts.find(before);
+  if (known == restarts.end()) {
+    Restarted r;
+    r.problem = restart_once(home, &r.shelf);
+    r.after = files_of(home);
+    known = restarts.emplace(std::move(before), std::move(r)).first;
+  }
+  return known->second;
+}
+
+// The restart: the shelf's names come back, or the problem when the game did not come up with its shelf.
+std::string restart_once(const std::string& home, std::set<std::string>* shelf) {
   std::string report = home + ".shelf";
   int status = in_child([&] {
     if (!start_game(home)) return 2;
@@ -406,10 +458,11 @@ std::string restart(const std::string& home, std::set<std::string>* shelf) {
           !save_read_header(b->name, b->identity, &h))
         std::fprintf(f, "!the saved game of %s does not read\n", b->name);
     }
+    if (io_exists(GALLERY_FILE) && !gallery_load(GALLERY_FILE)) std::fprintf(f, "!the gallery does not read\n");
+    gallery_free();
     std::fclose(f);
-    io_dialog_set_script(nullptr, nullptr);
-    harness::stop(true);
-    return 0;
+    // What the start left is what is judged: the game need not close.
+    _exit(0);
   });
   std::string text = scratch::read(report);
   std::remove(report.c_str());
@@ -443,6 +496,10 @@ bool make_start(const std::string& home) {
       if (!store_room_create_box(name, &d)) return 3;
     }
     play("Alpha", 200);
+    gallery_load(GALLERY_FILE);
+    hang(0, 0x806040);
+    if (!gallery_save(GALLERY_FILE)) return 4;
+    gallery_free();
     rooms_test::write_jpeg((outside + "/picture.jpg").c_str(), 320, 200);
     harness::stop(true);
     return 0;
@@ -475,6 +532,8 @@ int main(int argc, char** argv) {
     else
       only.push_back(argv[i]);
   }
+  const char* jobs_text = std::getenv("VINDRAL_DRILL_JOBS");
+  const int jobs = jobs_text != nullptr && std::atoi(jobs_text) > 0 ? std::atoi(jobs_text) : 2;
   std::vector<Fault> faults = {{FAULT_ERRNO, ENOSPC, "ENOSPC"}, {FAULT_EXIT_BEFORE, 0, "end before"}};
   if (full) {
     faults.push_back({FAULT_ERRNO, EIO, "EIO"});
@@ -482,7 +541,9 @@ int main(int argc, char** argv) {
     faults.push_back({FAULT_ERRNO, EROFS, "EROFS"});
     faults.push_back({FAULT_EXIT_AFTER, 0, "end after"});
   }
-  char tmpl[] = "/tmp/vindral-faults-XXXXXX";
+  // In memory where the system offers it: the game syncs every file it writes.
+  char tmpl[64];
+  std::snprintf(tmpl, sizeof tmpl, "%s/vindral-faults-XXXXXX", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
   if (mkdtemp(tmpl) == nullptr) return 2;
   const std::string root = tmpl;
   outside = root + "/elsewhere";
@@ -511,35 +572,67 @@ int main(int argc, char** argv) {
     // Once with no fault: how many calls, and the operation must be done.
     fresh();
     Result plain = run_op(op, home, 0, FAULT_COUNT, 0);
-    std::set<std::string> shelf;
-    std::string problem = restart(home, &shelf);
-    std::string verdict = problem.empty() ? op.judge(first, files_of(home), shelf) : problem;
+    const Restarted& done = restart(home);
+    std::string problem = done.problem;
+    std::string verdict = problem.empty() ? op.judge(first, done.after, done.shelf) : problem;
     if (verdict != "done") loss("without a fault the operation is not done (" + verdict + ")", "no fault", plain);
     if (std::getenv("VINDRAL_DRILL_TRACE") != nullptr) std::printf("%s:\n%s", op.name, plain.trace.c_str());
-    for (int n = 1; n <= plain.calls; n++) {
-      for (const Fault& f : faults) {
-        fresh();
-        runs++;
-        std::string fault = std::string(f.name) + " at call " + std::to_string(n);
-        Result r = run_op(op, home, n, f.kind, f.err);
-        bool ended = WIFEXITED(r.status) && WEXITSTATUS(r.status) == FAULT_EXIT_CODE;
-        if (!WIFEXITED(r.status) || (WEXITSTATUS(r.status) != 0 && !ended)) {
-          loss("the game broke down (status " + std::to_string(r.status) + ")", fault, r);
-          continue;
-        }
-        shelf.clear();
-        problem = restart(home, &shelf);
-        Files is = files_of(home);
-        if (problem.empty()) problem = strays(is);
-        if (problem.empty()) verdict = op.judge(first, is, shelf);
-        if (problem.empty() && verdict != "" && verdict != "done") problem = verdict;
-        if (problem.empty() && scratch::read(outside + "/" + kImported + ".pzl") != outside_first)
-          problem = "the box file elsewhere changed";
-        if (problem.empty() && f.kind == FAULT_ERRNO && r.hit && verdict == "" && r.said.empty() && !op.quiet)
-          problem = "the operation failed and nothing was said";
-        if (!problem.empty()) loss(problem, fault, r);
+    // The faulted runs, shared among the workers: each a process of its own
+    // with its own game directory, its losses written to a file of its own.
+    std::vector<pid_t> workers;
+    for (int w = 0; w < jobs; w++) {
+      std::fflush(stdout);
+      pid_t pid = fork();
+      if (pid != 0) {
+        workers.push_back(pid);
+        continue;
       }
+      const std::string mine = home + "-" + std::to_string(w);
+      FILE* out = std::fopen((mine + ".losses").c_str(), "w");
+      int found = 0, index = 0;
+      for (int n = 1; n <= plain.calls; n++) {
+        for (const Fault& f : faults) {
+          if (index++ % jobs != w) continue;
+          fs::remove_all(mine);
+          fs::copy(start, mine, fs::copy_options::recursive);
+          std::string fault = std::string(f.name) + " at call " + std::to_string(n);
+          Result r = run_op(op, mine, n, f.kind, f.err);
+          bool ended = WIFEXITED(r.status) && WEXITSTATUS(r.status) == FAULT_EXIT_CODE;
+          problem = "";
+          if (!WIFEXITED(r.status) || (WEXITSTATUS(r.status) != 0 && !ended))
+            problem = "the game broke down (status " + std::to_string(r.status) + ")";
+          const Restarted* again = problem.empty() ? &restart(mine) : nullptr;
+          if (problem.empty()) problem = again->problem;
+          if (problem.empty()) problem = strays(again->after);
+          if (problem.empty()) verdict = op.judge(first, again->after, again->shelf);
+          if (problem.empty() && verdict != "" && verdict != "done") problem = verdict;
+          if (problem.empty() && scratch::read(outside + "/" + kImported + ".pzl") != outside_first)
+            problem = "the box file elsewhere changed";
+          if (problem.empty() && f.kind == FAULT_ERRNO && r.hit && verdict == "" && r.said.empty() && !op.quiet)
+            problem = "the operation failed and nothing was said";
+          if (problem.empty()) continue;
+          found++;
+          std::fprintf(out, "LOSS: %s, %s: %s\n", op.name, fault.c_str(), problem.c_str());
+          if (std::getenv("VINDRAL_DRILL_TRACE") != nullptr) std::fprintf(out, "%s", r.trace.c_str());
+        }
+      }
+      std::fclose(out);
+      fs::remove_all(mine);
+      _exit(found > 0 ? 1 : 0);
     }
+    for (pid_t pid : workers) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) op_losses++, std::printf("LOSS: %s: a worker broke down\n", op.name);
+    }
+    for (int w = 0; w < jobs; w++) {
+      const std::string file = home + "-" + std::to_string(w) + ".losses";
+      std::string text = scratch::read(file);
+      std::remove(file.c_str());
+      std::printf("%s", text.c_str());
+      for (size_t at = text.find("LOSS: "); at != std::string::npos; at = text.find("LOSS: ", at + 1)) op_losses++;
+    }
+    runs = plain.calls * static_cast<int>(faults.size());
     std::printf("| %s | %i | %i | %i |\n", op.name, plain.calls, runs, op_losses);
     std::fflush(stdout);
     losses += op_losses;
