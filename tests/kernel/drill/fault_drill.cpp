@@ -12,6 +12,9 @@
 //
 //   vindral_fault_drill [--full] [operation ...]
 //
+// Saving a present makes thousands of calls (the present carries the player
+// program): it runs only when named.
+//
 // Bounded (the default): ENOSPC at every call and the process ended before
 // every call. --full: ENOSPC, EIO, EACCES and EROFS, and the end both before
 // and after every call. Prints a table line for each operation and every loss;
@@ -43,6 +46,8 @@
 #include "rooms/box.h"
 #include "rooms/create_room.h"
 #include "rooms/create_room_probe.h"
+#include "gift/gift.h"
+#include "gift/gift_probe.h"
 #include "rooms/gallery.h"
 #include "rooms/gallery_probe.h"
 #include "rooms/shelf.h"
@@ -78,9 +83,15 @@ struct Modals {
       int w = window_get_modal();
       m->naming = w >= 0 && w == inputbox_window();
       // Only what comes after the fault tells of it; the questions before it do not.
-      if (!m->naming && fault_hit()) m->said.push_back(msgbox_current_text());
+      if (!m->naming && w != gift_dialog_window() && fault_hit()) m->said.push_back(msgbox_current_text());
     }
-    if (m->naming) {
+    if (window_get_modal() >= 0 && window_get_modal() == gift_dialog_window()) {
+      if (pass == 3) {
+        int x, y;
+        modal::centre_of(gift_save_button(), &x, &y);
+        modal::click(x, y);
+      }
+    } else if (m->naming) {
       if (pass == 3) modal::press(SDLK_a, KMOD_LCTRL);
       if (pass == 4) modal::press(SDLK_DELETE);
       if (pass == 5) modal::type(m->name);
@@ -168,6 +179,7 @@ void hang(int slot, uint32_t colour) {
 // --- the operations ------------------------------------------------------------------
 
 constexpr const char* kImported = "Harbour Import";
+constexpr const char* kPresent = "For Ann";
 
 struct Op {
   const char* name;
@@ -178,9 +190,22 @@ struct Op {
   std::function<std::string(const Files& was, const Files& is, const std::set<std::string>& shelf)> judge;
   bool quiet = false;  // a refusal need not be told (the game closing, the autosave's next beat)
   bool killed = false;  // the game is killed right after it (what the autosave is for)
+  bool named_only = false;  // thousands of calls: run only when named
 };
 
 std::string outside;  // a directory beside the game directories: what comes from elsewhere
+std::string gifts;    // where presents are saved (one for each worker)
+std::string temp;     // the system's temporary folder as the game sees it (one for each worker)
+
+// The folders of one worker, in the environment the game reads.
+void use_dirs(const std::string& root, const std::string& suffix) {
+  gifts = root + "/gifts" + suffix;
+  temp = root + "/tmp" + suffix;
+  fs::create_directories(gifts);
+  fs::create_directories(temp);
+  setenv("TMPDIR", temp.c_str(), 1);
+  setenv("VINDRAL_DIALOG_ANSWERS", (root + "/answers" + suffix).c_str(), 1);
+}
 
 bool same(const Files& a, const Files& b, const std::string& p) {
   auto i = a.find(p), j = b.find(p);
@@ -317,6 +342,20 @@ std::vector<Op> operations() {
                    if (same(was, is, GALLERY_FILE)) return "";
                    return has(is, GALLERY_FILE) ? "done" : "the gallery is gone";
                  }});
+  ops.push_back({"save a present to a file",
+                 [] {
+                   choose_only("Alpha");
+                   scratch::write(std::getenv("VINDRAL_DIALOG_ANSWERS"), gifts + "/" + kPresent + "\n");
+                 },
+                 [] { store_room_command(STORE_PRESENT); },
+                 [](const Files& was, const Files& is, const std::set<std::string>& shelf) -> std::string {
+                   std::string o = others_whole(was, is, shelf);
+                   if (!o.empty()) return o;
+                   std::string present = scratch::read(gifts + "/" + kPresent);
+                   if (!fs::exists(gifts + "/" + kPresent)) return "";
+                   return present.size() > at(was, pzl("Alpha")).size() ? "done" : "the present is cut short";
+                 },
+                 false, false, true});
   ops.push_back({"close the game (shelf, settings, window places)",
                  [] {
                    box* b = box_find("Beta");
@@ -355,6 +394,23 @@ std::string strays(const Files& is) {
     if (stray) return "the file " + p + " outlived the restart";
   }
   return "";
+}
+
+// Anything left outside the game directory besides what was there and a
+// present; the present and the temporary folder are emptied for the next run.
+std::string outside_left() {
+  std::error_code ec;
+  std::string left;
+  for (auto& e : fs::directory_iterator(outside, ec)) {
+    std::string name = e.path().filename().string();
+    if (name != "picture.jpg" && name != std::string(kImported) + ".pzl") left = e.path().string();
+  }
+  for (const std::string& dir : {gifts, temp})
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+      if (dir != gifts || e.path().filename() != kPresent) left = e.path().string();
+      fs::remove_all(e.path(), ec);
+    }
+  return left.empty() ? "" : "the file " + left + " was left outside the game directory";
 }
 
 // Runs f in a child process; its exit status.
@@ -552,12 +608,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fault drill: the starting game directory could not be made\n");
     return 2;
   }
+  // The system's temporary folder is one of the drill's own, to see what is left there.
+  use_dirs(root, "");
   const Files first = files_of(start);
   const std::string outside_first = scratch::read(outside + "/" + kImported + ".pzl");
   int losses = 0, runs_all = 0;
   std::printf("| operation | calls | runs | losses |\n|---|---|---|---|\n");
   for (const Op& op : operations()) {
-    if (!only.empty() && std::find(only.begin(), only.end(), op.name) == only.end()) continue;
+    if (only.empty() ? op.named_only : std::find(only.begin(), only.end(), op.name) == only.end()) continue;
     const std::string home = root + "/run";
     auto fresh = [&] {
       fs::remove_all(home);
@@ -575,6 +633,7 @@ int main(int argc, char** argv) {
     const Restarted& done = restart(home);
     std::string problem = done.problem;
     std::string verdict = problem.empty() ? op.judge(first, done.after, done.shelf) : problem;
+    outside_left();
     if (verdict != "done") loss("without a fault the operation is not done (" + verdict + ")", "no fault", plain);
     if (std::getenv("VINDRAL_DRILL_TRACE") != nullptr) std::printf("%s:\n%s", op.name, plain.trace.c_str());
     // The faulted runs, shared among the workers: each a process of its own
@@ -588,6 +647,7 @@ int main(int argc, char** argv) {
         continue;
       }
       const std::string mine = home + "-" + std::to_string(w);
+      use_dirs(root, "-" + std::to_string(w));
       FILE* out = std::fopen((mine + ".losses").c_str(), "w");
       int found = 0, index = 0;
       for (int n = 1; n <= plain.calls; n++) {
@@ -608,6 +668,8 @@ int main(int argc, char** argv) {
           if (problem.empty() && verdict != "" && verdict != "done") problem = verdict;
           if (problem.empty() && scratch::read(outside + "/" + kImported + ".pzl") != outside_first)
             problem = "the box file elsewhere changed";
+          if (problem.empty()) problem = outside_left();
+          outside_left();
           if (problem.empty() && f.kind == FAULT_ERRNO && r.hit && verdict == "" && r.said.empty() && !op.quiet)
             problem = "the operation failed and nothing was said";
           if (problem.empty()) continue;
