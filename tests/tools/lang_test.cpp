@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/lang.h"
+
 namespace {
 
 struct Entry {
@@ -57,8 +59,8 @@ LangFile read_lang(const std::string& path) {
     } else if (section == "TEXTS") {
       char* end = nullptr;
       long n = std::strtol(key.c_str(), &end, 10);
-      if (*end != 0 || n < 0 || n > 699) {
-        f.problems.push_back("line " + std::to_string(line_no) + ": key outside 0..699: " + key);
+      if (*end != 0 || n < 0 || n >= MAX_LANG_TEXTS) {
+        f.problems.push_back("line " + std::to_string(line_no) + ": key outside the table: " + key);
       } else if (f.texts.count(static_cast<int>(n))) {
         f.problems.push_back("line " + std::to_string(line_no) + ": text " + key + " twice");
       } else {
@@ -115,7 +117,7 @@ TEST_F(EnglishTexts, HeaderSaysVersionAndBitmapCharset) {
 TEST_F(EnglishTexts, TheListIsWellFormed) {
   ASSERT_GT(list->size(), 100u);
   for (const auto& [n, e] : *list) {
-    EXPECT_TRUE(n >= 0 && n <= 699) << n;
+    EXPECT_TRUE(n >= 0 && n < MAX_LANG_TEXTS) << n;
     EXPECT_TRUE(e.kind == "text" || e.kind == "format" || e.kind == "number" || e.kind == "address")
         << n << " " << e.kind;
     if (e.kind == "format") {
