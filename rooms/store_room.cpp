@@ -805,7 +805,9 @@ bool aside_left(const char* aside) {
 
 // Notes the names of a replacement before the old box steps aside; 1 when the
 // note reached the disk.
-int note_replacement(const char* aside, const char* name) { return box_note_write(kReplaceNote, aside, name); }
+int note_replacement(const char* aside, const char* name) {
+  return box_note_write(kReplaceNote, aside, name);
+}
 
 }  // namespace
 

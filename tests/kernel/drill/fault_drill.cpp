@@ -35,10 +35,12 @@
 #include <string>
 #include <vector>
 
-#include "io/dialog.h"
 #include "gfx/img.h"
-#include "io/files.h"
+#include "gift/gift.h"
+#include "gift/gift_probe.h"
+#include "io/dialog.h"
 #include "io/dialog_probe.h"
+#include "io/files.h"
 #include "puzzle/model.h"
 #include "puzzle/playroom.h"
 #include "puzzle/playroom_probe.h"
@@ -46,8 +48,6 @@
 #include "rooms/box.h"
 #include "rooms/create_room.h"
 #include "rooms/create_room_probe.h"
-#include "gift/gift.h"
-#include "gift/gift_probe.h"
 #include "rooms/gallery.h"
 #include "rooms/gallery_probe.h"
 #include "rooms/shelf.h"
@@ -72,8 +72,8 @@ using Files = std::map<std::string, std::string>;  // path in the game directory
 // Answers every modal window: a question gets yes, the name box the name the
 // operation wants. What each message box said is kept.
 struct Modals {
-  std::string name;                // typed into the name box
-  std::vector<std::string> said;   // the message boxes' texts after the fault
+  std::string name;               // typed into the name box
+  std::vector<std::string> said;  // the message boxes' texts after the fault
   int current = -1;
   bool naming = false;
   static void run(int pass, void* user) {
@@ -188,8 +188,8 @@ struct Op {
   // Judges the files after the restart: "" when every box is whole as before,
   // "done" when the operation is complete, else the loss.
   std::function<std::string(const Files& was, const Files& is, const std::set<std::string>& shelf)> judge;
-  bool quiet = false;  // a refusal need not be told (the game closing, the autosave's next beat)
-  bool killed = false;  // the game is killed right after it (what the autosave is for)
+  bool quiet = false;       // a refusal need not be told (the game closing, the autosave's next beat)
+  bool killed = false;      // the game is killed right after it (what the autosave is for)
   bool named_only = false;  // thousands of calls: run only when named
 };
 
@@ -279,17 +279,18 @@ std::vector<Op> operations() {
                  })});
   for (const char* to : {"Gamma", "ALPHA"}) {
     std::string name = to;
-    ops.push_back({std::strcmp(to, "ALPHA") == 0 ? "rename a box (letter case only)" : "rename a box",
-                   [] { choose_only("Alpha"); }, [name] { rename_to(name.c_str()); },
-                   [name](const Files& was, const Files& is, const std::set<std::string>& shelf) -> std::string {
-                     std::string o = others_whole(was, is, shelf, "Alpha");
-                     if (!o.empty()) return o;
-                     if (!has(is, pzl("Alpha")) && at(is, pzl(name)) == at(was, pzl("Alpha")) &&
-                         at(is, qsv(name)) == at(was, qsv("Alpha")) && shelf.count(name) && !shelf.count("Alpha"))
-                       return "done";
-                     if (whole(was, is, shelf, "Alpha") && !has(is, pzl(name))) return "";
-                     return "Alpha is neither whole nor renamed";
-                   }});
+    ops.push_back(
+        {std::strcmp(to, "ALPHA") == 0 ? "rename a box (letter case only)" : "rename a box",
+         [] { choose_only("Alpha"); }, [name] { rename_to(name.c_str()); },
+         [name](const Files& was, const Files& is, const std::set<std::string>& shelf) -> std::string {
+           std::string o = others_whole(was, is, shelf, "Alpha");
+           if (!o.empty()) return o;
+           if (!has(is, pzl("Alpha")) && at(is, pzl(name)) == at(was, pzl("Alpha")) &&
+               at(is, qsv(name)) == at(was, qsv("Alpha")) && shelf.count(name) && !shelf.count("Alpha"))
+             return "done";
+           if (whole(was, is, shelf, "Alpha") && !has(is, pzl(name))) return "";
+           return "Alpha is neither whole nor renamed";
+         }});
   }
   ops.push_back({"delete a box", [] { choose_only("Alpha"); }, [] { store_room_command(STORE_DELETE); },
                  on_box("Alpha", [](const Files&, const Files& is, const std::set<std::string>& shelf) {
@@ -313,8 +314,8 @@ std::vector<Op> operations() {
                  })});
   ops.push_back({"resume and save a game", nullptr, [] { play("Alpha", 321); },
                  on_box("Alpha", [](const Files& was, const Files& is, const std::set<std::string>& shelf) {
-                   return same(was, is, pzl("Alpha")) && has(is, qsv("Alpha")) && !same(was, is, qsv("Alpha")) &&
-                          shelf.count("Alpha");
+                   return same(was, is, pzl("Alpha")) && has(is, qsv("Alpha")) &&
+                          !same(was, is, qsv("Alpha")) && shelf.count("Alpha");
                  })});
   ops.push_back({"the autosave",
                  [] {
@@ -324,10 +325,11 @@ std::vector<Op> operations() {
                    io_clock_advance(PLAYROOM_AUTOSAVE_MS);
                  },
                  [] { frames(2); },
-                 on_box("Alpha", [](const Files& was, const Files& is, const std::set<std::string>& shelf) {
-                   return same(was, is, pzl("Alpha")) && has(is, qsv("Alpha")) && !same(was, is, qsv("Alpha")) &&
-                          shelf.count("Alpha");
-                 }),
+                 on_box("Alpha",
+                        [](const Files& was, const Files& is, const std::set<std::string>& shelf) {
+                          return same(was, is, pzl("Alpha")) && has(is, qsv("Alpha")) &&
+                                 !same(was, is, qsv("Alpha")) && shelf.count("Alpha");
+                        }),
                  true, true});
   ops.push_back({"save the gallery",
                  [] {
@@ -386,10 +388,11 @@ Files files_of(const std::string& dir) {
 
 // Files no start may leave behind: half-written copies and working files.
 std::string strays(const Files& is) {
-  static const char* kWorking[] = {"sfiles/bimage.tmp", "sfiles/bdesc.tmp", "sfiles/bmidi.mid",
+  static const char* kWorking[] = {"sfiles/bimage.tmp",   "sfiles/bdesc.tmp",    "sfiles/bmidi.mid",
                                    "sfiles/baddress.tmp", "sfiles/breplace.txt", "sfiles/a.tmp"};
   for (auto& [p, bytes] : is) {
-    bool stray = (p.size() > 4 && p.substr(p.size() - 4) == ".new") || p.find(STORE_REPLACE_NAME) != std::string::npos;
+    bool stray =
+        (p.size() > 4 && p.substr(p.size() - 4) == ".new") || p.find(STORE_REPLACE_NAME) != std::string::npos;
     for (const char* w : kWorking) stray |= p == w;
     if (stray) return "the file " + p + " outlived the restart";
   }
@@ -514,7 +517,8 @@ std::string restart_once(const std::string& home, std::set<std::string>* shelf) 
           !save_read_header(b->name, b->identity, &h))
         std::fprintf(f, "!the saved game of %s does not read\n", b->name);
     }
-    if (io_exists(GALLERY_FILE) && !gallery_load(GALLERY_FILE)) std::fprintf(f, "!the gallery does not read\n");
+    if (io_exists(GALLERY_FILE) && !gallery_load(GALLERY_FILE))
+      std::fprintf(f, "!the gallery does not read\n");
     gallery_free();
     std::fclose(f);
     // What the start left is what is judged: the game need not close.
@@ -536,7 +540,6 @@ std::string restart_once(const std::string& home, std::set<std::string>* shelf) 
   }
   return problem;
 }
-
 
 // The game directory every run starts from: two boxes made by the game, one
 // of them played (a saved game and a cut cache), the shelf saved; and beside
@@ -564,7 +567,7 @@ bool make_start(const std::string& home) {
   // The third box leaves the game for elsewhere, to be dropped on it again.
   std::error_code ec;
   fs::rename(home + "/" + pzl(kImported), outside + "/" + kImported + ".pzl", ec);
-  for (const char* p : {"sfiles/temp/" , "sfiles/qs/"})
+  for (const char* p : {"sfiles/temp/", "sfiles/qs/"})
     for (const char* ext : {".prw", ".tmp", ".qsv"}) fs::remove(home + "/" + p + kImported + ext, ec);
   return !ec;
 }
@@ -599,7 +602,8 @@ int main(int argc, char** argv) {
   }
   // In memory where the system offers it: the game syncs every file it writes.
   char tmpl[64];
-  std::snprintf(tmpl, sizeof tmpl, "%s/vindral-faults-XXXXXX", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+  std::snprintf(tmpl, sizeof tmpl, "%s/vindral-faults-XXXXXX",
+                access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
   if (mkdtemp(tmpl) == nullptr) return 2;
   const std::string root = tmpl;
   outside = root + "/elsewhere";
@@ -634,7 +638,8 @@ int main(int argc, char** argv) {
     std::string problem = done.problem;
     std::string verdict = problem.empty() ? op.judge(first, done.after, done.shelf) : problem;
     outside_left();
-    if (verdict != "done") loss("without a fault the operation is not done (" + verdict + ")", "no fault", plain);
+    if (verdict != "done")
+      loss("without a fault the operation is not done (" + verdict + ")", "no fault", plain);
     if (std::getenv("VINDRAL_DRILL_TRACE") != nullptr) std::printf("%s:\n%s", op.name, plain.trace.c_str());
     // The faulted runs, shared among the workers: each a process of its own
     // with its own game directory, its losses written to a file of its own.
@@ -670,7 +675,8 @@ int main(int argc, char** argv) {
             problem = "the box file elsewhere changed";
           if (problem.empty()) problem = outside_left();
           outside_left();
-          if (problem.empty() && f.kind == FAULT_ERRNO && r.hit && verdict == "" && r.said.empty() && !op.quiet)
+          if (problem.empty() && f.kind == FAULT_ERRNO && r.hit && verdict == "" && r.said.empty() &&
+              !op.quiet)
             problem = "the operation failed and nothing was said";
           if (problem.empty()) continue;
           found++;
@@ -685,14 +691,16 @@ int main(int argc, char** argv) {
     for (pid_t pid : workers) {
       int status = 0;
       waitpid(pid, &status, 0);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) op_losses++, std::printf("LOSS: %s: a worker broke down\n", op.name);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        op_losses++, std::printf("LOSS: %s: a worker broke down\n", op.name);
     }
     for (int w = 0; w < jobs; w++) {
       const std::string file = home + "-" + std::to_string(w) + ".losses";
       std::string text = scratch::read(file);
       std::remove(file.c_str());
       std::printf("%s", text.c_str());
-      for (size_t at = text.find("LOSS: "); at != std::string::npos; at = text.find("LOSS: ", at + 1)) op_losses++;
+      for (size_t at = text.find("LOSS: "); at != std::string::npos; at = text.find("LOSS: ", at + 1))
+        op_losses++;
     }
     runs = plain.calls * static_cast<int>(faults.size());
     std::printf("| %s | %i | %i | %i |\n", op.name, plain.calls, runs, op_losses);

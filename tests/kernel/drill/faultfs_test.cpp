@@ -3,6 +3,8 @@
 // refused or be the last the process makes, and in every case the file holds
 // the old bytes or the new ones whole, with nothing written aside left over
 // once the writer gave up.
+#include "tests/kernel/drill/faultfs.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 
 #include "io/diskio.h"
 #include "tests/io/scratch.h"
-#include "tests/kernel/drill/faultfs.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ TEST_F(Faults, AProcessEndedAtAnyCallLeavesTheOldFileOrTheNewOneWhole) {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), FAULT_EXIT_CODE) << kind << " " << n;
       std::string is = scratch::read(path_);
-      EXPECT_TRUE(is == "old bytes" || is == std::string(20000, 'n')) << kind << " " << n << ": " << is.size();
+      EXPECT_TRUE(is == "old bytes" || is == std::string(20000, 'n'))
+          << kind << " " << n << ": " << is.size();
     }
   }
 }
