@@ -1,7 +1,7 @@
 // Replacing files safely: the new bytes go to "<path>.new", are synced, and
 // the rename puts them in place in one step; the directory is synced after it
-// so the rename survives a power cut too. A ".new" left by a crash is simply
-// overwritten by the next save of that file.
+// so the rename survives a power cut too. A ".new" left by a crash is
+// overwritten by the next save of that file, and removed at the next start.
 #include "io/diskio.h"
 
 #include <fcntl.h>

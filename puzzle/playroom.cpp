@@ -58,6 +58,7 @@ constexpr int kTextCommands = 210;  // 210 ... 214, the panel's buttons
 constexpr int kTextPictureTitle = 220;
 constexpr int kTextFinished = 230;
 constexpr int kTextSaveKept = 204;
+constexpr int kTextNotSaved = 752;
 // Help topic of the table.
 constexpr int kHelpTopic = 200;
 
@@ -654,8 +655,10 @@ void playroom_close() {
   if (g.keep_save)
     log_message("playroom_close: the game of %s is not saved over the one that could not be resumed\n",
                 g.name);
-  else if (!save_write(g.name, g.id, &g.header))
+  else if (!save_write(g.name, g.id, &g.header)) {
     log_message("playroom_close: the game of %s was not saved\n", g.name);
+    msgbox_text(kTextNotSaved, MSGBOX_ACCEPT);
+  }
   // 6. The tables, the picture and the ghost.
   sparkle_stop();
   release_puzzle();

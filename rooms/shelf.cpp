@@ -15,6 +15,7 @@
 #include "gfx/shadow.h"
 #include "gfx/skin.h"
 #include "gfx/text.h"
+#include "io/diskio.h"
 #include "io/files.h"
 #include "io/log.h"
 #include "io/mem.h"
@@ -362,10 +363,11 @@ void box_refresh_progress(box* b) {
   b->dirty = 1;
 }
 
-void box_reset_progress(box* b) {
+int box_reset_progress(box* b) {
   char path[IO_PATH_SIZE];
-  if (save_path(b->name, path, sizeof path)) io_remove(path);
+  int ok = save_path(b->name, path, sizeof path) && io_remove(path);
   box_refresh_progress(b);
+  return ok;
 }
 
 void box_footprint(const box* b, int x, int y, int lifted, int rect[4]) {
@@ -542,19 +544,16 @@ IMG* sweep_build(int w, int h, int progress) {
 
 // --- the player's files --------------------------------------------------------------
 
-void box_delete_files(const char* name) {
-  char path[IO_PATH_SIZE];
-  if (save_path(name, path, sizeof path)) io_remove(path);
-  if (cut_cache_path(name, path, sizeof path)) io_remove(path);
-  if (box_preview_path(name, path, sizeof path)) io_remove(path);
-  if (box_path(name, path, sizeof path)) io_remove(path);
-}
-
 namespace {
 
 // The files that follow a box's name, besides the box file itself.
 using name_path_fn = int (*)(const char*, char*, int);
 constexpr name_path_fn kCompanions[] = {save_path, cut_cache_path, box_preview_path};
+
+// Notes of a change of several files under way: a game stopped in the middle
+// finishes it (or takes it back) at its next start.
+constexpr const char* kDeleteNote = "sfiles/bdelete.txt";
+constexpr const char* kRenameNote = "sfiles/brename.txt";
 
 bool move_file(const char* from, const char* to) {
   if (!io_rename(from, to)) return false;
@@ -562,23 +561,106 @@ bool move_file(const char* from, const char* to) {
   return true;
 }
 
+// Moves the companions that wait under one name and whose place under the
+// other is free; true when every one of them moved.
+bool move_companions(const char* from, const char* to) {
+  char a[IO_PATH_SIZE], b[IO_PATH_SIZE];
+  bool all = true;
+  for (auto path : kCompanions) {
+    if (!path(from, a, sizeof a) || !path(to, b, sizeof b) || !io_exists(a) || io_exists(b)) continue;
+    if (!move_file(a, b)) all = false;
+  }
+  return all;
+}
+
+bool remove_companions(const char* name) {
+  char path[IO_PATH_SIZE];
+  bool all = true;
+  for (auto fn : kCompanions)
+    if (fn(name, path, sizeof path) && !io_remove(path)) all = false;
+  return all;
+}
+
+bool box_file_there(const char* name) {
+  char path[IO_PATH_SIZE];
+  return box_path(name, path, sizeof path) && io_exists(path);
+}
+
 }  // namespace
+
+int box_note_write(const char* path, const char* first, const char* second) {
+  disk_new f;
+  if (disk_create(&f, path) == nullptr) return 0;
+  if (std::fprintf(f.file, "%s\n%s\n", first, second) < 0) {
+    disk_discard(&f);
+    return 0;
+  }
+  return disk_commit(&f);
+}
+
+int box_note_read(const char* path, char* first, char* second, int size) {
+  first[0] = second[0] = 0;
+  char* note = io_read_text(path);
+  if (note == nullptr) return 0;
+  char* eol = std::strchr(note, '\n');
+  if (eol != nullptr) {
+    *eol = 0;
+    std::snprintf(first, static_cast<size_t>(size), "%s", note);
+    std::snprintf(second, static_cast<size_t>(size), "%s", eol + 1);
+    second[std::strcspn(second, "\r\n")] = 0;
+  }
+  io_mem_free(note);
+  return first[0] != 0 ? 1 : 0;
+}
+
+int box_delete_files(const char* name) {
+  char path[IO_PATH_SIZE];
+  if (!box_path(name, path, sizeof path)) return 0;
+  // The box file goes first: a box whose saved game went while the box stayed
+  // would be a loss, companions left without their box are only clutter, and
+  // the note has the next start take them away.
+  if (io_exists(path)) {
+    if (!box_note_write(kDeleteNote, name, "")) return 0;
+    if (!io_remove(path)) {
+      io_remove(kDeleteNote);
+      return 0;
+    }
+  }
+  if (remove_companions(name)) io_remove(kDeleteNote);
+  return 1;
+}
 
 void box_set_move_watch(box_move_fn watch) { g.move_watch = watch; }
 
 int box_rename_files(const char* from, const char* to) {
   char a[IO_PATH_SIZE], b[IO_PATH_SIZE];
-  if (!box_path(from, a, sizeof a) || !box_path(to, b, sizeof b) || !move_file(a, b)) return 0;
+  if (!box_path(from, a, sizeof a) || !box_path(to, b, sizeof b)) return 0;
+  // The note comes first: a game stopped between two moves finishes the
+  // renaming at its next start if the box file moved, else takes it back.
+  if (!box_note_write(kRenameNote, from, to)) return 0;
+  if (!move_file(a, b)) {
+    io_remove(kRenameNote);
+    return 0;
+  }
   // The box's companions follow; one the box has not got must not be found
   // under the new name from an earlier box either.
+  bool all = true;
   for (auto path : kCompanions) {
     if (!path(from, a, sizeof a) || !path(to, b, sizeof b)) continue;
-    if (io_exists(a)) {
-      if (!move_file(a, b)) log_message("box_rename_files: %s stays as it was\n", a);
-    } else {
+    if (io_exists(a))
+      all = move_file(a, b) && all;
+    else
       io_remove(b);
-    }
   }
+  if (!all) {
+    // A companion refused to move: everything goes back, and the box keeps its name.
+    log_message("box_rename_files: %s stays %s\n", from, from);
+    bool back = box_path(to, b, sizeof b) && box_path(from, a, sizeof a) && move_file(b, a) &&
+                move_companions(to, from);
+    if (back) io_remove(kRenameNote);
+    return 0;
+  }
+  io_remove(kRenameNote);
   return 1;
 }
 
@@ -587,12 +669,33 @@ int box_put_back_files(const char* aside, const char* name) {
   if (!box_path(aside, a, sizeof a) || !box_path(name, b, sizeof b)) return 0;
   // Only files that are there move, and never over a file of the box's name:
   // whatever stands under it stays, and what waited aside stays aside then.
-  int back = io_exists(a) && !io_exists(b) && move_file(a, b) ? 1 : 0;
+  bool all = !io_exists(a) || (!io_exists(b) && move_file(a, b));
   for (auto path : kCompanions) {
     if (!path(aside, a, sizeof a) || !path(name, b, sizeof b) || !io_exists(a)) continue;
-    if (io_exists(b) || !move_file(a, b)) log_message("box_put_back_files: %s stays aside\n", a);
+    if (io_exists(b) || !move_file(a, b)) {
+      log_message("box_put_back_files: %s stays aside\n", a);
+      all = false;
+    }
   }
-  return back;
+  if (!all) log_message("box_put_back_files: %s stays aside\n", aside);
+  return all ? 1 : 0;
+}
+
+void box_finish_changes() {
+  char first[BOX_FILE_MAX + 2], second[BOX_FILE_MAX + 2];
+  if (box_note_read(kDeleteNote, first, second, sizeof first)) {
+    if (box_file_there(first) || remove_companions(first)) io_remove(kDeleteNote);
+  } else {
+    io_remove(kDeleteNote);
+  }
+  if (box_note_read(kRenameNote, first, second, sizeof first)) {
+    bool at_from = box_file_there(first), at_to = box_file_there(second);
+    bool done = at_from == at_to || (at_to ? move_companions(first, second) : move_companions(second, first));
+    if (at_from != at_to) log_message("box_finish_changes: the renaming of %s is finished\n", first);
+    if (done) io_remove(kRenameNote);
+  } else {
+    io_remove(kRenameNote);
+  }
 }
 
 namespace {

@@ -97,8 +97,8 @@ void box_clamp(const box* b, int* x, int* y);
 // Reads the progress of the box's saved game (none clears it), sizes the box
 // and rebuilds its sweep.
 void box_refresh_progress(box* b);
-// Deletes the box's saved game and clears its progress.
-void box_reset_progress(box* b);
+// Deletes the box's saved game and reads its progress again; 1 when the saved game is gone.
+int box_reset_progress(box* b);
 // The rectangle a box drawn at (x, y) covers with its shadow, badge, piece
 // count and label: left, top, width, height.
 void box_footprint(const box* b, int x, int y, int lifted, int rect[4]);
@@ -122,15 +122,26 @@ IMG* sweep_build(int w, int h, int progress);
 
 // --- the player's files --------------------------------------------------------------
 
-// Deletes every file of a box name: saved game, cut cache, preview and box.
-void box_delete_files(const char* name);
-// Moves every file of a box from one name to another (box first); 1 when the
-// box file itself moved.
+// Deletes every file of a box name, the box file first: 1 when the box is
+// gone (a companion that stays is taken at the next start), 0 when the box
+// file stays with everything of it.
+int box_delete_files(const char* name);
+// Moves every file of a box from one name to another (box first); 1 when all
+// moved, 0 when the box keeps its old name and files (a game stopped midway
+// finishes or takes back the move at its next start).
 int box_rename_files(const char* from, const char* to);
 // Moves the files of a box set aside back to the box's name: each file that
 // waits aside and whose place under the name is free (nothing is deleted, and
-// nothing under the name is replaced). 1 when the box file itself came back.
+// nothing under the name is replaced). 1 when nothing waits aside any more.
 int box_put_back_files(const char* aside, const char* name);
+// Finishes a deletion or a renaming a stopped game left half done (start-up,
+// before the shelf is read).
+void box_finish_changes();
+// Writes a note of two names (a change of several files under way) safely;
+// 1 when it reached the disk.
+int box_note_write(const char* path, const char* first, const char* second);
+// Reads a note box_note_write wrote: 1 with both names (each cut to size).
+int box_note_read(const char* path, char* first, char* second, int size);
 // Told with both paths after every file of a box moved (renaming, setting
 // aside, putting back); null, the game's own setting, tells no one. Tests set
 // one (shelf_probe.h) to stop the game between two moves.

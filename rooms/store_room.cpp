@@ -56,6 +56,8 @@ constexpr const char* kWallpaperFile = "sfiles/a.tmp";
 // While an edited box replaces the old one: the temporary name the old box's
 // files wait under, and the box's own name, one per line.
 constexpr const char* kReplaceNote = "sfiles/breplace.txt";
+// Messages of a refused change of the player's files.
+constexpr int kNotDeleted = 750, kNotReset = 751;
 
 // Texts of the room.
 constexpr int kRoomText = 100, kSimpleRoomText = 190;
@@ -301,15 +303,17 @@ void command_delete() {
   int yes = n == 1 ? ask_about(kAskDeleteOne, first_selected()->title) : ask(lt_get(kAskDeleteMany));
   if (!yes) return;
   box* b = shelf_top();
+  bool refused = false;
   while (b != nullptr) {
     box* next = b->below;
-    if (b->selected) {
-      box_delete_files(b->name);
+    if (b->selected && box_delete_files(b->name))
       box_free(b);
-    }
+    else if (b->selected)
+      refused = true;
     b = next;
   }
   info_from_selection();
+  if (refused) message(kNotDeleted);
 }
 
 void command_reset() {
@@ -324,9 +328,11 @@ void command_reset() {
   }
   int yes = n == 1 ? ask_about(kAskResetOne, first_selected()->title) : ask(lt_get(kAskResetMany));
   if (!yes) return;
+  bool refused = false;
   for (box* b = shelf_top(); b != nullptr; b = b->below)
-    if (b->selected && !b->desc.is_link) box_reset_progress(b);
+    if (b->selected && !b->desc.is_link && !box_reset_progress(b)) refused = true;
   info_from_selection();
+  if (refused) message(kNotReset);
 }
 
 // The finished picture as the desktop wallpaper: decoded from the box, written
@@ -818,40 +824,36 @@ bool whole_box(const char* name) {
 // files that waited aside go, as the replacement meant. Otherwise every file
 // that waited aside comes back to the box's name; nothing else is touched.
 void finish_replacement() {
-  char* note = io_read_text(kReplaceNote);
-  if (note == nullptr) return;
-  char aside[BOX_FILE_MAX + 2] = "", name[BOX_FILE_MAX + 2] = "", path[IO_PATH_SIZE];
-  char* eol = std::strchr(note, '\n');
-  if (eol != nullptr) {
-    *eol = 0;
-    std::snprintf(aside, sizeof aside, "%s", note);
-    std::snprintf(name, sizeof name, "%s", eol + 1);
-    name[std::strcspn(name, "\r\n")] = 0;
+  char aside[BOX_FILE_MAX + 2], name[BOX_FILE_MAX + 2], path[IO_PATH_SIZE];
+  if (!box_note_read(kReplaceNote, aside, name, sizeof aside)) {
+    io_remove(kReplaceNote);
+    return;
   }
-  io_mem_free(note);
   bool ok = std::strncmp(aside, STORE_REPLACE_NAME, std::strlen(STORE_REPLACE_NAME)) == 0 &&
             box_path(name, path, sizeof path) && box_path(aside, path, sizeof path);
-  if (ok && io_exists(path)) {
-    if (whole_box(name)) {
-      box_delete_files(aside);
-    } else {
-      log_message("store_room_init: %s is put back after an unfinished change\n", name);
-      box_put_back_files(aside, name);
-    }
+  // The note stays until nothing waits aside: a refusal now is tried again at the next start.
+  bool done = !ok;
+  if (ok && whole_box(name)) {
+    done = box_delete_files(aside) != 0;
+  } else if (ok) {
+    log_message("store_room_init: %s is put back after an unfinished change\n", name);
+    done = box_put_back_files(aside, name) != 0;
   }
-  io_remove(kReplaceNote);
+  if (done) io_remove(kReplaceNote);
+}
+
+// 1 when a file of the set-aside box is still there.
+bool aside_left(const char* aside) {
+  char path[IO_PATH_SIZE];
+  for (auto fn : {box_path, save_path, cut_cache_path, box_preview_path})
+    if (fn(aside, path, sizeof path) && io_exists(path)) return true;
+  return false;
 }
 
 // Notes the names of a replacement before the old box steps aside; 1 when the
 // note reached the disk.
 int note_replacement(const char* aside, const char* name) {
-  disk_new f;
-  if (disk_create(&f, kReplaceNote) == nullptr) return 0;
-  if (std::fprintf(f.file, "%s\n%s\n", aside, name) < 0) {
-    disk_discard(&f);
-    return 0;
-  }
-  return disk_commit(&f);
+  return box_note_write(kReplaceNote, aside, name);
 }
 
 }  // namespace
@@ -881,6 +883,7 @@ void store_room_init() {
   g.tip = tooltip_create(g.window);
   settle_panels();
   keep_out_windows();
+  box_finish_changes();
   finish_replacement();
   shelf_load();
 }
@@ -1038,17 +1041,17 @@ int store_room_replace_box(const char* name, const puzzle_desc* desc) {
   if (b == nullptr) {
     // Only the new box file is this replacement's own; the old files come back beside nothing else.
     char path[IO_PATH_SIZE];
-    if (box_path(name, path, sizeof path)) io_remove(path);
-    box_put_back_files(aside, name);
-    io_remove(kReplaceNote);
+    // What cannot come back now, the note brings back at the next start.
+    if (box_path(name, path, sizeof path) && io_remove(path) && box_put_back_files(aside, name))
+      io_remove(kReplaceNote);
     return 0;
   }
   box_place(b, old->x, old->y);
   b->selected = old->selected;
   b->is_new = 0;
   box_free(old);
-  box_delete_files(aside);
-  io_remove(kReplaceNote);
+  // The old files that could not go now go at the next start.
+  if (box_delete_files(aside) && !aside_left(aside)) io_remove(kReplaceNote);
   info_from_selection();
   return 1;
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "data/cache.h"
 #include "data/pack.h"
@@ -172,6 +173,15 @@ void make_dirs() {
   make_dir(g.program->box_dir);
   make_dir("sfiles/temp");
   make_dir("sfiles/qs");
+  // A file a stopped game was writing never became the file it was to replace.
+  for (const char* dir : {"sfiles", g.program->box_dir, "sfiles/temp", "sfiles/qs"}) {
+    char pattern[IO_PATH_SIZE], name[IO_PATH_SIZE], path[2 * IO_PATH_SIZE];
+    std::snprintf(pattern, sizeof pattern, "%s/*.new", dir);
+    for (int more = io_find_first(IO_FIND_FILES, pattern); more && io_find_next(name, sizeof name);) {
+      std::snprintf(path, sizeof path, "%s/%s", dir, name);
+      if (std::strlen(name) > 4 && std::strcmp(name + std::strlen(name) - 4, ".new") == 0) io_remove(path);
+    }
+  }
 }
 
 // The skin and the language file are taken fresh from the pack at every start.

@@ -1,4 +1,6 @@
 // The English language file against the list of text numbers the game asks for.
+#include "ui/lang.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
