@@ -29,8 +29,6 @@
 #                           in eight steps and lets go there.
 # close_game PID LOG        SIGTERM, a clean exit and equal memory counts in the log;
 #                           sets $blocks to the count.
-# screen_of WxH             a new Xvfb of that size (the last one made here goes)
-#                           becomes $DISPLAY; its process is $xpid.
 
 E2E_TITLE="Vindral Fernway Edition"
 
@@ -144,23 +142,21 @@ drag() {
 
 xpid=""
 screen_of() {
-  local d
+  local d="" numfile
   [ -z "$xpid" ] || { kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; }
-  for d in $(seq 60 99); do
-    [ -e "/tmp/.X$d-lock" ] && continue
-    # Bounded in time, so a server left behind by a failure goes by itself.
-    timeout 900 Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
-    xpid=$!
-    export DISPLAY=":$d"
-    for _ in $(seq 1 50); do
-      # Another script may have taken the number a moment earlier: then this
-      # server has ended, and the one answering is not ours.
-      kill -0 "$xpid" 2>/dev/null || break
-      xdpyinfo >/dev/null 2>&1 && return 0
-      sleep 0.1
-    done
-    kill "$xpid" 2>/dev/null || true
-    wait "$xpid" 2>/dev/null || true
+  numfile=$(mktemp)
+  # The server picks a free display number itself and writes it once it takes
+  # connections, so two scripts starting servers at once never share one.
+  # Bounded in time, so a server left behind by a failure goes by itself.
+  timeout 900 Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  xpid=$!
+  for _ in $(seq 1 100); do
+    d=$(tr -dc 0-9 <"$numfile")
+    [ -n "$d" ] && break
+    kill -0 "$xpid" 2>/dev/null || break
+    sleep 0.1
   done
-  fail "no X server of $1"
+  rm -f "$numfile"
+  [ -n "$d" ] || fail "no X server of $1"
+  export DISPLAY=":$d"
 }
