@@ -271,6 +271,31 @@
       view().setBigUint64(out, BigInt(pos), true);
       return E.SUCCESS;
     },
+    // The names in a directory, as WASI's dirent records (24 bytes and the
+    // name); the last one is cut at the buffer's end, which asks for more.
+    fd_readdir: (fd, buf, bufLen, cookie, out) => {
+      const path = dirPath(fd);
+      if (path === null) return E.BADF;
+      const names = [...dirs, ...files.keys()]
+        .filter((p) => p !== path && p !== '/' && parentOf(p) === path)
+        .sort();
+      let used = 0;
+      for (let i = Number(cookie); i < names.length && used < bufLen; i++) {
+        const name = encoder.encode(names[i].slice(names[i].lastIndexOf('/') + 1));
+        const record = new Uint8Array(24 + name.length);
+        const v = new DataView(record.buffer);
+        v.setBigUint64(0, BigInt(i + 1), true);
+        v.setBigUint64(8, BigInt(i + 1), true);
+        v.setUint32(16, name.length, true);
+        v.setUint8(20, dirs.has(names[i]) ? 3 : 4);
+        record.set(name, 24);
+        const n = Math.min(record.length, bufLen - used);
+        bytesAt(buf + used, n).set(record.subarray(0, n));
+        used += n;
+      }
+      view().setUint32(out, used, true);
+      return E.SUCCESS;
+    },
     path_create_directory: (fd, ptr, len) => {
       const base = dirPath(fd);
       if (base === null) return E.BADF;
@@ -542,7 +567,11 @@
     await decodePictures([parts.box, parts.data]);
 
     const imports = {
-      wasi_snapshot_preview1: wasi,
+      // A system call the page does not keep answers "not supported" rather
+      // than leaving the whole module unable to start.
+      wasi_snapshot_preview1: new Proxy(wasi, {
+        get: (calls, name) => (name in calls ? calls[name] : () => E.NOSYS),
+      }),
       vindral: {
         now: () => performance.now(),
         present,
