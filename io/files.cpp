@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,8 +154,25 @@ int io_rename(const char* from, const char* to) {
   return 1;
 }
 
+namespace {
+// Where io_temp_name makes its files when not in the system's temporary directory.
+char g_temp_dir[IO_PATH_SIZE] = "";
+}  // namespace
+
+void io_temp_set_dir(const char* dir) {
+  g_temp_dir[0] = 0;
+  if (dir == nullptr || dir[0] == 0) return;
+  char whole[PATH_MAX];
+  if (realpath(dir, whole) == nullptr || std::strlen(whole) >= sizeof g_temp_dir) {
+    log_message("io_temp_set_dir: %s: %s\n", dir, std::strerror(errno));
+    return;
+  }
+  std::snprintf(g_temp_dir, sizeof g_temp_dir, "%s", whole);
+}
+
 int io_temp_name(const char* prefix, char* out, int size) {
-  const char* dir = std::getenv("TMPDIR");
+  const char* dir = g_temp_dir;
+  if (dir[0] == 0) dir = std::getenv("TMPDIR");
   if (dir == nullptr || dir[0] != '/' || !is_dir(dir)) dir = "/tmp";
   char pre[4] = "";
   for (int i = 0; i < 3 && prefix != nullptr && prefix[i] != 0; i++)

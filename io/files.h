@@ -29,9 +29,13 @@ int io_copy(const char* from, const char* to);
 // Syncs the directory holding path, so that a rename into it survives a power cut.
 void io_sync_dir_of(const char* path);
 int io_rename(const char* from, const char* to);
-// Makes a new empty file with a unique name in the system's temporary directory,
-// named after the first three characters of prefix. 1 with the path in out.
+// Makes a new empty file with a unique name in the scratch directory (the
+// system's temporary directory unless io_temp_set_dir chose one), named after
+// the first three characters of prefix. 1 with the path in out.
 int io_temp_name(const char* prefix, char* out, int size);
+// Makes io_temp_name's files in dir (made absolute now) instead of the
+// system's temporary directory; nullptr or "" goes back to the system's.
+void io_temp_set_dir(const char* dir);
 // Starts a search of the directory part of pattern for names matching its last
 // part ("puzzles/*.pzl"; letter case is ignored, hidden names need a leading
 // "."): files only or directories only, never "." or "..". Ends a search still

@@ -56,6 +56,7 @@ constexpr int kHandHotX = 11, kHandHotY = 2;
 
 // Scratch files left by the create room and the present builder, deleted at
 // every exit (the box reader's own go through box_delete_temp).
+constexpr char kScratchDir[] = "sfiles/scratch";
 constexpr const char* kTempFiles[] = {"sfiles/bmidi.mid", "sfiles/bimage.tmp",   "sfiles/bimage2.tmp",
                                       "sfiles/bdesc.tmp", "sfiles/baddress.tmp", "sfiles/a.tmp"};
 
@@ -166,6 +167,18 @@ void make_dir(const char* path) {
   if (!io_mkdir_all(path)) log_message("start: cannot make directory %s\n", path);
 }
 
+// Removes the files of dir whose names end in ending ("" for all of them).
+void remove_files(const char* dir, const char* ending) {
+  char pattern[IO_PATH_SIZE], name[IO_PATH_SIZE], path[2 * IO_PATH_SIZE];
+  std::snprintf(pattern, sizeof pattern, "%s/*%s", dir, ending);
+  const size_t tail = std::strlen(ending);
+  for (int more = io_find_first(IO_FIND_FILES, pattern); more && io_find_next(name, sizeof name);) {
+    std::snprintf(path, sizeof path, "%s/%s", dir, name);
+    const size_t n = std::strlen(name);
+    if (n > tail && std::strcmp(name + n - tail, ending) == 0) io_remove(path);
+  }
+}
+
 // The box directory and the working directories.
 void make_dirs() {
   box_set_dir(g.program->box_dir);
@@ -173,15 +186,14 @@ void make_dirs() {
   make_dir(g.program->box_dir);
   make_dir("sfiles/temp");
   make_dir("sfiles/qs");
+  // Scratch files (a present's pieces while it is packed, a secret copy of a
+  // box) are made in the game's own directory, so that a game ended halfway
+  // leaves nothing in the system's; whatever is there now was left so.
+  make_dir(kScratchDir);
+  remove_files(kScratchDir, "");
+  io_temp_set_dir(kScratchDir);
   // A file a stopped game was writing never became the file it was to replace.
-  for (const char* dir : {"sfiles", g.program->box_dir, "sfiles/temp", "sfiles/qs"}) {
-    char pattern[IO_PATH_SIZE], name[IO_PATH_SIZE], path[2 * IO_PATH_SIZE];
-    std::snprintf(pattern, sizeof pattern, "%s/*.new", dir);
-    for (int more = io_find_first(IO_FIND_FILES, pattern); more && io_find_next(name, sizeof name);) {
-      std::snprintf(path, sizeof path, "%s/%s", dir, name);
-      if (std::strlen(name) > 4 && std::strcmp(name + std::strlen(name) - 4, ".new") == 0) io_remove(path);
-    }
-  }
+  for (const char* dir : {"sfiles", g.program->box_dir, "sfiles/temp", "sfiles/qs"}) remove_files(dir, ".new");
 }
 
 // The skin and the language file are taken fresh from the pack at every start.
@@ -258,6 +270,7 @@ void save_screen_size() {
 void scratch_files() {
   for (const char* name : kTempFiles) std::remove(name);
   box_delete_temp();
+  io_temp_set_dir(nullptr);
 }
 // The sound holds its wave locked in the cache.
 void sounds() { io_sound_stop(); }

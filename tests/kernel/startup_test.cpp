@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "io/app_probe.h"
 #include "io/dialog.h"
 #include "io/dialog_probe.h"
+#include "io/files.h"
 #include "io/mem.h"
 #include "io/mem_probe.h"
 #include "io/video.h"
@@ -113,6 +115,43 @@ TEST(Game, StartsTwiceInOneProcess) {
     harness::stop();
     EXPECT_EQ(io_mem_get_count(), io_mem_free_count());
   }
+}
+
+// A present is packed from scratch files; a game ended while packing leaves
+// them behind. They are made in the game's own directory, never in the
+// system's temporary one, and the next start clears them.
+TEST(Game, ScratchFilesStayInTheGameDirectoryAndGoAtTheNextStart) {
+  namespace fs = std::filesystem;
+  const fs::path system_tmp = fs::temp_directory_path() / ("vindral-tmp-" + std::to_string(getpid()));
+  fs::create_directories(system_tmp);
+  const char* old_tmp = std::getenv("TMPDIR");
+  const std::string kept_tmp = old_tmp != nullptr ? old_tmp : "";
+  setenv("TMPDIR", system_tmp.c_str(), 1);
+  ASSERT_TRUE(harness::start());
+  harness::advance(66);
+  const std::string home = harness::home();
+  char left[IO_PATH_SIZE], secret[IO_PATH_SIZE];
+  ASSERT_EQ(io_temp_name("ts", left, sizeof left), 1);
+  ASSERT_EQ(io_temp_name("ooo", secret, sizeof secret), 1);
+  const fs::path scratch = fs::canonical(home + "/sfiles/scratch");
+  EXPECT_EQ(fs::path(left).parent_path(), scratch) << left;
+  EXPECT_TRUE(fs::is_empty(system_tmp));
+  harness::stop(true);  // ended while packing: the two files are still there
+  EXPECT_TRUE(fs::exists(left));
+  ASSERT_TRUE(harness::start({"-window", "800x600"}, home));
+  harness::advance(66);
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_FALSE(fs::exists(secret));
+  harness::stop();
+  // Between games the system's own directory serves again.
+  char outside[IO_PATH_SIZE];
+  ASSERT_EQ(io_temp_name("ts", outside, sizeof outside), 1);
+  EXPECT_EQ(fs::path(outside).parent_path(), system_tmp);
+  fs::remove_all(system_tmp);
+  if (old_tmp != nullptr)
+    setenv("TMPDIR", kept_tmp.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
 }
 
 TEST(Game, HelpAndVersionPrintAndEnd) {
