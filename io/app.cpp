@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "io/app_probe.h"
+#include "io/dispatch.h"
 #include "io/audio.h"
 #include "io/fbmouse.h"
 #include "io/instance.h"
@@ -40,17 +41,10 @@ struct Handler {
 
 struct State {
   app_startup startup{};
-  io_kernel_entry kernel{};
   SDL_Window* window = nullptr;
   bool sdl_up = false;
   bool active = false;
-  bool events_enabled = false;
-  bool kernel_started = false;
   bool quit = false;
-  uint32_t clock_start = 0;
-  int tick_count = 0;
-  int game_time = 0;
-  uint32_t result = 0;
   int mouse_x = 0, mouse_y = 0;
   bool left_down = false, right_down = false;
   int cursor_kind = 0;
@@ -139,7 +133,7 @@ void lost_releases(uint32_t state) {
 void set_active(bool on) {
   g.active = on;
   if (on) io_clock_restart();
-  if (g.events_enabled) io_dispatch_event(EV_CANCEL, 0, 0, 0);
+  if (io_dispatch_open()) io_dispatch_event(EV_CANCEL, 0, 0, 0);
 }
 
 void expose_all() {
@@ -155,7 +149,7 @@ void expose_all() {
 // The display changed under a full-screen game: the frame buffer keeps its
 // size, so the player is told a restart is best.
 void display_changed() {
-  if (g.asked_display_change || !g.events_enabled) return;
+  if (g.asked_display_change || !io_dispatch_open()) return;
   g.asked_display_change = true;
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
@@ -277,7 +271,6 @@ bool create_window() {
 
 int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   g.startup = *startup;
-  g.kernel = *kernel;
   g.quit = false;
   // A pipe or socket whose far end has gone (a helper program that ended, a
   // second start that gave up) reports an error where it is written; it never
@@ -339,11 +332,7 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   io_video_set_scale(scale);
   io_video_create(w / scale, h / scale, g.startup.bits_per_pixel);
   g.active = true;  // a new window comes up in front
-  g.game_time = 0;
-  io_clock_restart();
-  g.kernel_started = true;
-  if (g.kernel.init != nullptr) g.kernel.init();
-  g.events_enabled = true;
+  io_dispatch_begin(kernel, g.startup.frame_period);
   return 1;
 }
 
@@ -374,20 +363,18 @@ int io_app_step_while(int wait, int (*go_on)()) {
   io_frame_step();
   if (wait && g.startup.frame_period > 0) {
     // Nothing more is due until the next tick: sleep until then or until input.
-    uint32_t due = g.clock_start + static_cast<uint32_t>((g.tick_count + 1) * g.startup.frame_period);
-    int32_t left = static_cast<int32_t>(due - io_now());
+    int32_t left = static_cast<int32_t>(io_frame_due() - io_now());
     if (left > 0 && SDL_WaitEventTimeout(&e, left)) handle(e);
   }
   return g.quit ? 0 : 1;
 }
 
 void io_app_close() {
-  g.events_enabled = false;
+  io_dispatch_hold();
   // Silence first, while the file cache still holds the wave that sounds.
   io_midi_stop();
   io_sound_stop();
-  if (g.kernel_started && g.kernel.done != nullptr) g.kernel.done();
-  g.kernel_started = false;
+  io_dispatch_end();
   io_mouse_release();
   io_audio_close();
   io_mail_done();
@@ -417,41 +404,6 @@ int io_app_run() {
   io_app_close();
   return 0;
 }
-
-void io_dispatch_event(int type, intptr_t a, intptr_t b, intptr_t c) {
-  if (!g.events_enabled) return;
-  if (type == EV_FRAME) io_video_begin_paint();
-  g.result = 0;
-  io_event event = {type, a, b, c};
-  if (g.kernel.event != nullptr) g.kernel.event(&event);
-  if (type == EV_FRAME) io_video_end_paint();
-  if (g.result & 1) io_close_app();
-}
-
-void io_frame_step() {
-  const int period = g.startup.frame_period;
-  if (period == 0) {
-    g.game_time = 0;
-    io_dispatch_event(EV_FRAME, 0, 0, 0);
-    return;
-  }
-  int lag = static_cast<int32_t>(io_now() - g.clock_start) / period - g.tick_count;
-  bool draw = lag <= 1;
-  if (lag > 0) {
-    g.tick_count++;
-    g.game_time += period;
-    io_dispatch_event(EV_TICK, g.game_time, 0, 0);
-  }
-  if (draw) io_dispatch_event(EV_FRAME, 0, 0, 0);
-}
-
-void io_clock_restart() {
-  g.clock_start = io_now();
-  g.tick_count = 0;
-}
-
-int io_game_time() { return g.game_time; }
-void io_kernel_result_set(uint32_t bits) { g.result |= bits; }
 
 void io_set_cursor(int kind) {
   g.cursor_kind = kind >= 0 && kind <= 2 ? kind : 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "io/app_probe.h"
+#include "io/dispatch.h"
 #include "io/log.h"
 #include "io/mem.h"
 #include "io/tiles.h"
@@ -24,16 +25,9 @@ enum : int { kPointerMove = 0, kPointerDown = 1, kPointerUp = 2 };
 
 struct State {
   app_startup startup{};
-  io_kernel_entry kernel{};
   bool open = false;
   bool active = false;
-  bool events_enabled = false;
-  bool kernel_started = false;
   bool quit = false;
-  uint32_t clock_start = 0;
-  int tick_count = 0;
-  int game_time = 0;
-  uint32_t result = 0;
   int mouse_x = 0, mouse_y = 0;
   bool left_down = false, right_down = false;
   int cursor_kind = 0;
@@ -96,7 +90,7 @@ void set_active(bool on) {
   if (g.active == on) return;
   g.active = on;
   if (on) io_clock_restart();
-  if (g.events_enabled) io_dispatch_event(EV_CANCEL, 0, 0, 0);
+  if (io_dispatch_open()) io_dispatch_event(EV_CANCEL, 0, 0, 0);
 }
 
 }  // namespace
@@ -106,7 +100,7 @@ void set_active(bool on) {
 // A pointer event on the canvas, in game pixels: kind 0 move, 1 press, 2
 // release; button 1 left, 2 right; ctrl nonzero with the Ctrl key held.
 extern "C" WEB_EXPORT(web_pointer) void web_pointer(int kind, int x, int y, int button, int ctrl) {
-  if (!g.events_enabled || g.quit) return;
+  if (!io_dispatch_open() || g.quit) return;
   const uint32_t flags = g.startup.flags;
   store_mouse(x, y);
   int bits = ctrl ? MB_CTRL : 0;
@@ -128,7 +122,7 @@ extern "C" WEB_EXPORT(web_pointer) void web_pointer(int kind, int x, int y, int 
 
 // A key went down (down nonzero) or up: the browser's key number, Ctrl and Alt held.
 extern "C" WEB_EXPORT(web_key) int web_key(int down, int key, int ctrl, int alt) {
-  if (!g.events_enabled || g.quit) return 0;
+  if (!io_dispatch_open() || g.quit) return 0;
   if (down) set_active(true);
   if (alt) {
     // Alt combinations keep the browser's meaning; the game only lets go.
@@ -148,7 +142,7 @@ extern "C" WEB_EXPORT(web_focus) void web_focus(int on) { set_active(on != 0); }
 
 // The whole canvas needs drawing again (it was scaled or uncovered).
 extern "C" WEB_EXPORT(web_expose) void web_expose() {
-  if (!g.events_enabled || screen.width <= 0) return;
+  if (!io_dispatch_open() || screen.width <= 0) return;
   io_invalidate(0, 0, screen.width, screen.height);
 }
 
@@ -159,7 +153,6 @@ extern "C" WEB_EXPORT(web_step) int web_step() { return io_app_step(0); }
 
 int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   g.startup = *startup;
-  g.kernel = *kernel;
   g.quit = false;
   if (getcwd(g.start_dir, sizeof g.start_dir) == nullptr) g.start_dir[0] = 0;
   io_set_have_display(true);
@@ -174,11 +167,7 @@ int io_app_open(const app_startup* startup, const io_kernel_entry* kernel) {
   io_video_create(w, h, g.startup.bits_per_pixel);
   g.open = true;
   g.active = true;
-  g.game_time = 0;
-  io_clock_restart();
-  g.kernel_started = true;
-  if (g.kernel.init != nullptr) g.kernel.init();
-  g.events_enabled = true;
+  io_dispatch_begin(kernel, g.startup.frame_period);
   return 1;
 }
 
@@ -191,9 +180,7 @@ int io_app_step_while(int wait, int (*go_on)()) {
 }
 
 void io_app_close() {
-  g.events_enabled = false;
-  if (g.kernel_started && g.kernel.done != nullptr) g.kernel.done();
-  g.kernel_started = false;
+  io_dispatch_end();
   io_video_close();
   if (g.open) io_mem_done();
   State fresh;
@@ -205,41 +192,6 @@ void io_app_close() {
 
 // The page's loop is the browser's: the first pass is the page's to make.
 int io_app_run() { return 0; }
-
-void io_dispatch_event(int type, intptr_t a, intptr_t b, intptr_t c) {
-  if (!g.events_enabled) return;
-  if (type == EV_FRAME) io_video_begin_paint();
-  g.result = 0;
-  io_event event = {type, a, b, c};
-  if (g.kernel.event != nullptr) g.kernel.event(&event);
-  if (type == EV_FRAME) io_video_end_paint();
-  if (g.result & 1) io_close_app();
-}
-
-void io_frame_step() {
-  const int period = g.startup.frame_period;
-  if (period == 0) {
-    g.game_time = 0;
-    io_dispatch_event(EV_FRAME, 0, 0, 0);
-    return;
-  }
-  int lag = static_cast<int32_t>(io_now() - g.clock_start) / period - g.tick_count;
-  bool draw = lag <= 1;
-  if (lag > 0) {
-    g.tick_count++;
-    g.game_time += period;
-    io_dispatch_event(EV_TICK, g.game_time, 0, 0);
-  }
-  if (draw) io_dispatch_event(EV_FRAME, 0, 0, 0);
-}
-
-void io_clock_restart() {
-  g.clock_start = io_now();
-  g.tick_count = 0;
-}
-
-int io_game_time() { return g.game_time; }
-void io_kernel_result_set(uint32_t bits) { g.result |= bits; }
 
 void io_set_cursor(int kind) {
   g.cursor_kind = kind >= 0 && kind <= 2 ? kind : 0;
